@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/Application.h"
+
+#include <cstdint>
+
+// The single application object: the Open sequence, the menu-command handlers and the letter
+// cycle. Startup creates it; every part of the program reaches it through App::instance().
+class App final : public framework::Application {
+    Q_OBJECT
+public:
+    App();
+
+    // Throws NilObjectException before start-up has created the application object.
+    static App& instance();
+
+    // Character code of the next letter of the letter cycle; every launch starts at "0".
+    std::int32_t LastLetter = 48;
+
+    bool _HelpAboutBoppletX_Action();
+    bool _FileRotate_Action();
+    bool _FileSound_Action();
+    bool _FileWipeClean_Action();
+    bool _FileQuit_Action();
+    bool _FileKeyboard_Action();
+    bool _HelpMinimize_Action();
+    bool _HelpVisitVLSWebSite_Action();
+    bool _HelpCheckforUpdates_Action();
+    bool _FileBlackBackground_Action();
+    bool _HelpPreferences_Action();
+
+protected:
+    void eventOpen() override;
+};

@@ -1,0 +1,88 @@
+#include "framework/Application.h"
+
+#include "framework/Guard.h"
+#include "framework/MenuBar.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace framework {
+namespace {
+Application*& currentApplication() {
+    static Application* s_current = nullptr;
+    return s_current;
+}
+} // namespace
+
+Application::Application() : m_quitter([](int exitCode) { QCoreApplication::exit(exitCode); }) {
+    currentApplication() = this;
+}
+
+Application::~Application() {
+    if (currentApplication() == this)
+        currentApplication() = nullptr;
+}
+
+Application* Application::current() {
+    return currentApplication();
+}
+
+void Application::setMenuBar(MenuBar* menuBar) {
+    if (m_menuBar)
+        disconnect(m_menuBar, nullptr, this, nullptr);
+    m_menuBar = menuBar;
+    if (!m_menuBar)
+        return;
+    connect(m_menuBar, &MenuItem::triggered, this, [this](const QString& name) {
+        dispatch("a menu command", [&] { runMenuHandler(name); });
+    });
+}
+
+void Application::addMenuHandler(const QString& itemName, MenuHandler handler) {
+    m_handlers[itemName] = std::move(handler);
+    if (!m_menuBar)
+        return;
+    if (MenuItem* item = m_menuBar->find(itemName))
+        item->setShortcutActive(true);
+}
+
+bool Application::runMenuHandler(const QString& itemName) {
+    const auto found = m_handlers.find(itemName);
+    if (found == m_handlers.end())
+        return false;
+    return found->second();
+}
+
+void Application::initialise(const std::function<void()>& lateStartup) {
+    lateStartup();
+    eventOpen();
+}
+
+int Application::exec() {
+    return QApplication::exec();
+}
+
+void Application::quit(int exitCode) {
+    m_quitting = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isWindow())
+            window->close();
+    }
+    m_quitter(exitCode);
+}
+
+QString Application::executablePath() const {
+    return QCoreApplication::applicationFilePath();
+}
+
+QString Application::shortVersion() const {
+    return QStringLiteral("%1.%2.%3").arg(m_majorVersion).arg(m_minorVersion).arg(m_bugVersion);
+}
+
+void Application::setVersion(int major, int minor, int bug) {
+    m_majorVersion = major;
+    m_minorVersion = minor;
+    m_bugVersion = bug;
+}
+
+} // namespace framework

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+namespace framework {
+
+class MenuBar;
+
+// The application object: menu handlers bound by menu-item name, the menu bar, the Open event,
+// quitting, the executable and the version numbers. Exactly one exists while the program runs;
+// current() reaches it.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    using MenuHandler = std::function<bool()>;
+    using Quitter = std::function<void(int exitCode)>;
+
+    Application();
+    ~Application() override;
+
+    static Application* current();
+
+    MenuBar* menuBar() const { return m_menuBar; }
+    void setMenuBar(MenuBar* menuBar);
+
+    // Binds the item of that name to handler; the item's shortcut becomes live.
+    void addMenuHandler(const QString& itemName, MenuHandler handler);
+    // Runs the handler bound to the item; false when none is bound.
+    bool runMenuHandler(const QString& itemName);
+
+    // Runs lateStartup, then raises the Open event, as the framework's initialisation does.
+    void initialise(const std::function<void()>& lateStartup);
+    int exec();
+
+    // Closes every window (each is told that the application quits), then ends the event loop.
+    void quit(int exitCode = 0);
+    bool isQuitting() const { return m_quitting; }
+    // Tests replace what quitting finally does; the default ends the Qt event loop.
+    void setQuitter(Quitter quitter) { m_quitter = std::move(quitter); }
+
+    QString executablePath() const;
+    int majorVersion() const { return m_majorVersion; }
+    int minorVersion() const { return m_minorVersion; }
+    int bugVersion() const { return m_bugVersion; }
+    QString shortVersion() const;
+    void setVersion(int major, int minor, int bug);
+
+protected:
+    virtual void eventOpen() {}
+
+private:
+    MenuBar* m_menuBar = nullptr;
+    std::map<QString, MenuHandler> m_handlers;
+    Quitter m_quitter;
+    bool m_quitting = false;
+    int m_majorVersion = 0;
+    int m_minorVersion = 0;
+    int m_bugVersion = 0;
+};
+
+} // namespace framework

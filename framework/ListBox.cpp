@@ -1,0 +1,93 @@
+#include "framework/ListBox.h"
+
+#include "framework/Exceptions.h"
+#include "framework/Guard.h"
+#include "framework/KeyText.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace framework {
+
+ListBox::ListBox(QWidget* parent) : QTreeWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setRootIsDecorated(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (onChange)
+            dispatch("a list box's Change event", onChange);
+    });
+}
+
+void ListBox::setHeadings(const QStringList& headings) {
+    setColumnCount(static_cast<int>(headings.size()));
+    setHeaderLabels(headings);
+}
+
+void ListBox::setColumnWidthPercents(const QList<int>& percents) {
+    m_widthPercents = percents;
+    applyColumnWidths();
+}
+
+void ListBox::applyColumnWidths() {
+    const int total = viewport()->width();
+    for (int column = 0; column < m_widthPercents.size(); ++column)
+        setColumnWidth(column, total * m_widthPercents[column] / 100);
+}
+
+void ListBox::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    applyColumnWidths();
+}
+
+void ListBox::addRow(const QStringList& cells) {
+    addTopLevelItem(new QTreeWidgetItem(cells));
+}
+
+void ListBox::deleteAllRows() {
+    clear();
+}
+
+int ListBox::rowCount() const {
+    return topLevelItemCount();
+}
+
+int ListBox::selectedIndex() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+void ListBox::setSelectedIndex(int row) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item) {
+        clearSelection();
+        return;
+    }
+    setCurrentItem(item);
+    item->setSelected(true);
+}
+
+QString ListBox::cell(int row, int column) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || column < 0 || column >= columnCount())
+        throw OutOfBoundsException(
+            QStringLiteral("list box has no cell at row %1, column %2").arg(row).arg(column));
+    return item->text(column);
+}
+
+void ListBox::setScrollPosition(int row) {
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    const bool swallowed = onKeyDown && dispatch("a list box's KeyDown event",
+                                                 [&] { return onKeyDown(keyText(*event)); });
+    if (!swallowed)
+        QTreeWidget::keyPressEvent(event);
+}
+
+} // namespace framework

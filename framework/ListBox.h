@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace framework {
+
+// A list of rows with columns and a heading row. Rows are addressed by their 0-based index.
+// Column widths are given as percentages of the list's width and follow it when it resizes.
+class ListBox final : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    void setHeadings(const QStringList& headings);
+    void setColumnWidthPercents(const QList<int>& percents);
+
+    void addRow(const QStringList& cells);
+    void deleteAllRows();
+    int rowCount() const;
+    // -1 when no row is selected.
+    int selectedIndex() const;
+    void setSelectedIndex(int row);
+    // Throws OutOfBoundsException for a row or column that does not exist.
+    QString cell(int row, int column) const;
+    // Scrolls so that row is the top visible row.
+    void setScrollPosition(int row);
+
+    // Called on a key press with the key's text; answering true swallows the key.
+    std::function<bool(const QString& key)> onKeyDown;
+    // Called after the selection changed.
+    std::function<void()> onChange;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyColumnWidths();
+    QList<int> m_widthPercents;
+};
+
+} // namespace framework

@@ -1,0 +1,25 @@
+#include "framework/SingleInstance.h"
+
+#include <vector>
+
+namespace framework {
+namespace {
+std::vector<std::function<void()>>& releases() {
+    static std::vector<std::function<void()>> s_releases;
+    return s_releases;
+}
+} // namespace
+
+void SingleInstances::registerRelease(std::function<void()> release) {
+    releases().push_back(std::move(release));
+}
+
+void SingleInstances::releaseAll() {
+    while (!releases().empty()) {
+        const auto release = std::move(releases().back());
+        releases().pop_back();
+        release();
+    }
+}
+
+} // namespace framework

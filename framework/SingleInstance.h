@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+
+namespace framework {
+
+// Keeps the release routines of the single instances (windows, the menu bar) so that
+// finalisation can drop them in reverse order of creation, before the Qt application ends.
+class SingleInstances final {
+public:
+    static void registerRelease(std::function<void()> release);
+    static void releaseAll();
+};
+
+// A class reached through one global accessor: instance() creates it on first use and returns
+// the same object afterwards. T must be default-constructible by SingleInstance.
+template <class T> class SingleInstance {
+public:
+    static T& instance() {
+        if (!s_instance) {
+            s_instance = new T();
+            SingleInstances::registerRelease([] { release(); });
+            // A window lays itself out in its constructor; its Open event comes after.
+            if constexpr (requires(T & object) { object.windowCreated(); })
+                s_instance->windowCreated();
+        }
+        return *s_instance;
+    }
+    static bool exists() { return s_instance != nullptr; }
+    static T* existing() { return s_instance; }
+
+    // Drops the instance; the next instance() makes a new one.
+    static void release() {
+        T* old = s_instance;
+        s_instance = nullptr;
+        delete old;
+    }
+
+protected:
+    SingleInstance() = default;
+    // A window that closes for good (not merely hidden) forgets itself here.
+    static void forget(T* object) {
+        if (s_instance == object)
+            s_instance = nullptr;
+    }
+
+private:
+    static inline T* s_instance = nullptr;
+};
+
+} // namespace framework

@@ -1,0 +1,44 @@
+#include "framework/System.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+
+namespace framework {
+namespace {
+std::function<QDateTime()>& clock() {
+    static std::function<QDateTime()> s_clock;
+    return s_clock;
+}
+} // namespace
+
+QString longDate(const QDateTime& moment) {
+    return QLocale::system().toString(moment.date(), QLocale::LongFormat);
+}
+
+QString longTime(const QDateTime& moment) {
+    return QLocale::system().toString(moment.time(), QLocale::LongFormat);
+}
+
+QDateTime now() {
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
+
+void setClock(std::function<QDateTime()> newClock) {
+    clock() = std::move(newClock);
+}
+
+int availableScreenWidth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() : 0;
+}
+
+QFont smallSystemFont() {
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+} // namespace framework

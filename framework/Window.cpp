@@ -1,0 +1,221 @@
+#include "framework/Window.h"
+
+#include "framework/Application.h"
+#include "framework/Guard.h"
+#include "framework/KeyText.h"
+#include "framework/MenuBar.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+namespace framework {
+
+Window::Window(QWidget* parent) : QMainWindow(parent), m_content(new QWidget(this)) {
+    setCentralWidget(m_content);
+    m_content->installEventFilter(this);
+    setHasBackColor(false);
+}
+
+Window::~Window() = default;
+
+void Window::windowCreated() {
+    dispatch("a window's Open event", [this] { eventOpen(); });
+}
+
+void Window::place(QWidget* control, const QRect& rect, Locks locks) {
+    control->setParent(m_content);
+    m_placements.push_back(Placement{control, locks});
+    setControlGeometry(control, rect);
+    control->show();
+}
+
+void Window::setControlGeometry(QWidget* control, const QRect& rect) {
+    control->setGeometry(rect);
+    Placement* placement = placementOf(control);
+    if (!placement)
+        return;
+    placement->left = rect.left();
+    placement->top = rect.top();
+    placement->width = rect.width();
+    placement->height = rect.height();
+    placement->rightGap = m_content->width() - rect.left() - rect.width();
+    placement->bottomGap = m_content->height() - rect.top() - rect.height();
+}
+
+void Window::setContentSize(int width, int height) {
+    const int menuHeight = isMenuBarVisible() ? menuBar()->sizeHint().height() : 0;
+    resize(width, height + menuHeight);
+    m_content->resize(width, height);
+    for (Placement& placement : m_placements)
+        setControlGeometry(placement.control, placement.control->geometry());
+}
+
+Window::Placement* Window::placementOf(QWidget* control) {
+    for (Placement& placement : m_placements) {
+        if (placement.control == control)
+            return &placement;
+    }
+    return nullptr;
+}
+
+void Window::applyLocks(Placement& placement) const {
+    if (!placement.control)
+        return;
+    const int contentWidth = m_content->width();
+    const int contentHeight = m_content->height();
+    const bool left = placement.locks & static_cast<int>(Lock::Left);
+    const bool top = placement.locks & static_cast<int>(Lock::Top);
+    const bool right = placement.locks & static_cast<int>(Lock::Right);
+    const bool bottom = placement.locks & static_cast<int>(Lock::Bottom);
+
+    int x = placement.left;
+    int width = placement.width;
+    if (left && right)
+        width = contentWidth - placement.left - placement.rightGap;
+    else if (right)
+        x = contentWidth - placement.rightGap - placement.width;
+    int y = placement.top;
+    int height = placement.height;
+    if (top && bottom)
+        height = contentHeight - placement.top - placement.bottomGap;
+    else if (bottom)
+        y = contentHeight - placement.bottomGap - placement.height;
+    placement.control->setGeometry(x, y, std::max(0, width), std::max(0, height));
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::Resize) {
+        for (Placement& placement : m_placements)
+            applyLocks(placement);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Window::setMenuBar(const MenuBar& menuBar) {
+    menuBar.attachTo(this);
+}
+
+void Window::useApplicationMenuBar() {
+    if (const Application* application = Application::current();
+        application && application->menuBar())
+        setMenuBar(*application->menuBar());
+}
+
+void Window::setMenuBarVisible(bool visible) {
+    if (QMenuBar* bar = QMainWindow::menuWidget() ? QMainWindow::menuBar() : nullptr)
+        bar->setVisible(visible);
+}
+
+bool Window::isMenuBarVisible() const {
+    const QWidget* bar = menuWidget();
+    return bar && !bar->isHidden();
+}
+
+void Window::setHasBackColor(bool on) {
+    m_hasBackColor = on;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, on ? m_backColor : QColor(Qt::white));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void Window::setBackColor(const QColor& color) {
+    m_backColor = color;
+    setHasBackColor(m_hasBackColor);
+}
+
+void Window::showWindow() {
+    show();
+    raise();
+}
+
+void Window::minimise() {
+    showMinimized();
+}
+
+void Window::enterFullScreen() {
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    showFullScreen();
+}
+
+void Window::refresh(bool erase) {
+    (void)erase;
+    update();
+}
+
+void Window::setDefaultButton(QPushButton* button) {
+    m_defaultButton = button;
+    button->setDefault(true);
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_defaultButton && m_defaultButton->isEnabled())
+                m_defaultButton->click();
+        });
+    }
+}
+
+void Window::setCancelButton(QPushButton* button) {
+    m_cancelButton = button;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        if (m_cancelButton && m_cancelButton->isEnabled())
+            m_cancelButton->click();
+    });
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    const bool handled =
+        dispatch("a window's KeyDown event", [&] { return eventKeyDown(keyText(*event)); });
+    if (!handled)
+        QMainWindow::keyPressEvent(event);
+}
+
+void Window::keyReleaseEvent(QKeyEvent* event) {
+    const bool handled =
+        dispatch("a window's KeyUp event", [&] { return eventKeyUp(keyText(*event)); });
+    if (!handled)
+        QMainWindow::keyReleaseEvent(event);
+}
+
+void Window::mousePressEvent(QMouseEvent* event) {
+    const QPoint position = m_content->mapFrom(this, event->position().toPoint());
+    const bool handled =
+        dispatch("a window's MouseDown event", [&] { return eventMouseDown(position); });
+    if (!handled)
+        QMainWindow::mousePressEvent(event);
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint position = m_content->mapFrom(this, event->position().toPoint());
+    dispatch("a window's MouseUp event", [&] { eventMouseUp(position); });
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    const Application* application = Application::current();
+    const bool quitting = application && application->isQuitting();
+    const bool keepOpen =
+        dispatch("a window's CancelClose event", [&] { return eventCancelClose(quitting); });
+    if (keepOpen) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    dispatch("a window's Close event", [this] { eventClose(); });
+}
+
+void Window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        dispatch("a window's Activate event", [this] { eventActivate(); });
+}
+
+} // namespace framework

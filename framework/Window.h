@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <vector>
+
+class QPushButton;
+
+namespace framework {
+
+class MenuBar;
+
+// The window edges a control keeps its distance to when the window is resized.
+enum class Lock { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+using Locks = int;
+constexpr Locks operator|(Lock a, Lock b) {
+    return static_cast<int>(a) | static_cast<int>(b);
+}
+constexpr Locks operator|(Locks a, Lock b) {
+    return a | static_cast<int>(b);
+}
+
+// Base of every window: controls placed at absolute positions with edge locks, an optional
+// shared menu bar, background colour, full screen, and the events the program handles.
+// Subclasses create their controls in their constructor; windowCreated() then raises Open.
+class Window : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    // Raised once, after the subclass has created its controls.
+    void windowCreated();
+
+    QWidget* content() const { return m_content; }
+    // Puts control at rect (content coordinates) and keeps it to the locked edges on resize.
+    void place(QWidget* control, const QRect& rect, Locks locks);
+    // Moves a placed control; its distances to the locked edges follow the new place.
+    void setControlGeometry(QWidget* control, const QRect& rect);
+    void setContentSize(int width, int height);
+
+    void setMenuBar(const MenuBar& menuBar);
+    // Carries the application's menu bar, when the application has one.
+    void useApplicationMenuBar();
+    void setMenuBarVisible(bool visible);
+    bool isMenuBarVisible() const;
+
+    bool hasBackColor() const { return m_hasBackColor; }
+    void setHasBackColor(bool on);
+    QColor backColor() const { return m_backColor; }
+    void setBackColor(const QColor& color);
+
+    // Shows the window and brings it to the front; never moves the keyboard focus.
+    void showWindow();
+    void minimise();
+    // Fills the screen; sets the geometry first so that it also works without a window manager.
+    void enterFullScreen();
+    // Repaints the window; with erase the subclass also drops whatever it had drawn.
+    virtual void refresh(bool erase);
+
+    // Return and Enter press the default button, Escape presses the cancel button.
+    void setDefaultButton(QPushButton* button);
+    void setCancelButton(QPushButton* button);
+
+protected:
+    virtual void eventOpen() {}
+    virtual void eventActivate() {}
+    virtual bool eventKeyDown([[maybe_unused]] const QString& key) { return false; }
+    virtual bool eventKeyUp([[maybe_unused]] const QString& key) { return false; }
+    virtual bool eventMouseDown([[maybe_unused]] const QPoint& position) { return false; }
+    virtual void eventMouseUp([[maybe_unused]] const QPoint& position) {}
+    // Answers true to keep the window open.
+    virtual bool eventCancelClose([[maybe_unused]] bool appQuitting) { return false; }
+    // Raised when a close went through: the window is gone for good.
+    virtual void eventClose() {}
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Placement {
+        QPointer<QWidget> control;
+        Locks locks = 0;
+        int left = 0;
+        int top = 0;
+        int rightGap = 0;
+        int bottomGap = 0;
+        int width = 0;
+        int height = 0;
+    };
+    void applyLocks(Placement& placement) const;
+    Placement* placementOf(QWidget* control);
+
+    QWidget* m_content = nullptr;
+    std::vector<Placement> m_placements;
+    QPointer<QPushButton> m_defaultButton;
+    QPointer<QPushButton> m_cancelButton;
+    bool m_hasBackColor = false;
+    QColor m_backColor = Qt::white;
+};
+
+} // namespace framework

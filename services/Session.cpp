@@ -1,0 +1,19 @@
+#include "services/Session.h"
+
+namespace Session {
+
+void release() {
+    applicationName.clear();
+    for (auto* folder : {&SpecialFolderResources, &SpecialFolderPreferences,
+                         &SpecialFolderDatabases, &SpecialFolderTemporary, &SpecialFolderDesktop,
+                         &SpecialFolderDocuments, &SpecialFolderTrash})
+        folder->reset();
+    for (auto* database : {&myBibleDB, &myCensus, &myPostcodesDB, &myDictionary, &myHTMLcodesDB,
+                           &ScreensDB, &myQuibbetDB})
+        database->reset();
+    for (auto* text : {&SQLHost, &SQLDatabaseName, &SQLUsername, &SQLPassword, &LoginSalt,
+                       &LoginNoReplyPassword})
+        text->clear();
+}
+
+} // namespace Session

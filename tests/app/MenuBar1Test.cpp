@@ -1,0 +1,133 @@
+#include "app/MenuBar1.h"
+
+#include "framework/Application.h"
+#include "framework/Window.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using framework::MenuItemKind;
+
+namespace {
+
+struct ItemRow {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    MenuItemKind kind;
+};
+
+// Every item of the bar, menus first, in order.
+const ItemRow expectedItems[] = {
+    {"FileMenu", "&File", "", MenuItemKind::Normal},
+    {"FileBlackBackground", "Black Background", "Ctrl+B", MenuItemKind::Normal},
+    {"FileKeyboard", "Keyboard", "Ctrl+K", MenuItemKind::Normal},
+    {"FileRotate", "Rotate", "Ctrl+R", MenuItemKind::Normal},
+    {"FileSound", "Sound", "Ctrl+S", MenuItemKind::Normal},
+    {"FileWipeClean", "Wipe Clean", "Ctrl+W", MenuItemKind::Normal},
+    {"UntitledSeparator", "-", "", MenuItemKind::Normal},
+    {"FileQuit", "&Quit", "Ctrl+Q", MenuItemKind::Quit},
+    {"EditMenu", "&Edit", "", MenuItemKind::Normal},
+    {"EditUndo", "&Undo", "Ctrl+Z", MenuItemKind::Normal},
+    {"UntitledSeparator2", "-", "", MenuItemKind::Normal},
+    {"EditCut", "Cu&t", "Ctrl+X", MenuItemKind::Normal},
+    {"EditCopy", "&Copy", "Ctrl+C", MenuItemKind::Normal},
+    {"EditPaste", "&Paste", "Ctrl+V", MenuItemKind::Normal},
+    {"UntitledSeparator1", "-", "", MenuItemKind::Normal},
+    {"EditSelectAll", "Select &All", "Ctrl+A", MenuItemKind::Normal},
+    {"HelpMenu", "Help", "", MenuItemKind::Normal},
+    {"HelpAboutBoppletX", "About Bopplet", "Ctrl+A", MenuItemKind::About},
+    {"HelpVisitVLSWebSite", "Visit VLS Web Site", "", MenuItemKind::Normal},
+    {"HelpCheckforUpdates", "Check for Updates", "", MenuItemKind::Normal},
+    {"HelpPreferences", "Preferences...", "Ctrl+,", MenuItemKind::Preferences},
+    {"UntitledSeparator0", "-", "", MenuItemKind::Normal},
+    {"HelpMinimize", "Minimize", "Ctrl+M", MenuItemKind::Normal},
+};
+
+const char* const commandItems[] = {
+    "HelpAboutBoppletX",
+    "FileRotate",
+    "FileSound",
+    "FileWipeClean",
+    "FileQuit",
+    "FileKeyboard",
+    "HelpMinimize",
+    "HelpVisitVLSWebSite",
+    "HelpCheckforUpdates",
+    "FileBlackBackground",
+    "HelpPreferences",
+};
+
+} // namespace
+
+TEST(MenuBar1, HoldsEveryItemWithItsCaptionShortcutAndKind) {
+    const auto items = MenuBar1::instance().allItems();
+    ASSERT_EQ(items.size(), std::size(expectedItems));
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const ItemRow& row = expectedItems[index];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(items[index]->name(), QString::fromLatin1(row.name));
+        EXPECT_EQ(items[index]->text(), QString::fromLatin1(row.caption));
+        EXPECT_EQ(items[index]->keyboardShortcut(), QString::fromLatin1(row.shortcut));
+        EXPECT_EQ(items[index]->kind(), row.kind);
+        EXPECT_TRUE(items[index]->isVisible());
+    }
+    EXPECT_EQ(&MenuBar1::instance(), &MenuBar1::instance());
+}
+
+TEST(MenuBar1, ShortcutsFireWhileTheWindowHidesItsBarAndCtrlAReachesAbout) {
+    framework::Application application;
+    application.setMenuBar(&MenuBar1::instance());
+    std::map<QString, int> runs;
+    for (const char* name : commandItems)
+        application.addMenuHandler(QString::fromLatin1(name), [&runs, name] {
+            ++runs[QString::fromLatin1(name)];
+            return true;
+        });
+
+    framework::Window window;
+    window.useApplicationMenuBar();
+    window.setMenuBarVisible(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(window.isMenuBarVisible());
+
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_B, "FileBlackBackground"},
+        {Qt::Key_K, "FileKeyboard"},
+        {Qt::Key_R, "FileRotate"},
+        {Qt::Key_S, "FileSound"},
+        {Qt::Key_W, "FileWipeClean"},
+        {Qt::Key_A, "HelpAboutBoppletX"},
+        {Qt::Key_Comma, "HelpPreferences"},
+        {Qt::Key_M, "HelpMinimize"},
+        {Qt::Key_Q, "FileQuit"},
+    };
+    for (const auto& [key, item] : keys) {
+        SCOPED_TRACE(item);
+        QTest::keyClick(&window, key, Qt::ControlModifier);
+        EXPECT_EQ(runs[QString::fromLatin1(item)], 1);
+    }
+    int total = 0;
+    for (const auto& [name, count] : runs)
+        total += count;
+    EXPECT_EQ(total, static_cast<int>(std::size(keys)));
+}
+
+TEST(MenuBar1, EditItemsStayInert) {
+    framework::Application application;
+    application.setMenuBar(&MenuBar1::instance());
+    for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"}) {
+        const framework::MenuItem* item = MenuBar1::instance().find(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->action()->shortcut().isEmpty()) << name;
+        EXPECT_FALSE(application.runMenuHandler(QString::fromLatin1(name)));
+    }
+}

@@ -1,0 +1,92 @@
+#include "app/Startup.h"
+
+#include "app/App.h"
+#include "services/Session.h"
+#include "settings/WinPreferences.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using Step = Startup::Step;
+
+namespace {
+
+struct Observed {
+    std::vector<Step> steps;
+    bool preferencesHiddenInLoop = false;
+    int windowsInLoop = 0;
+    int letterInLoop = 0;
+    QString nameInLoop;
+};
+
+int runStartup(Observed& observed) {
+    Startup startup;
+    startup.onStep = [&](Step step) { observed.steps.push_back(step); };
+    startup.eventLoop = [&] {
+        observed.preferencesHiddenInLoop =
+            WinPreferences::exists() && !WinPreferences::instance().isVisible();
+        observed.windowsInLoop = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            observed.windowsInLoop += qobject_cast<WinPreferences*>(widget) ? 1 : 0;
+        observed.letterInLoop = App::instance().LastLetter;
+        observed.nameInLoop = Session::applicationName;
+        return 0;
+    };
+    int argc = 1;
+    char name[] = "Bopplet";
+    char* argv[] = {name, nullptr};
+    return startup.run(argc, argv);
+}
+
+} // namespace
+
+TEST(Startup, RunsItsStepsInOrderAndOpensBeforeTheEventLoop) {
+    Observed observed;
+    EXPECT_EQ(runStartup(observed), 0);
+    const std::vector<Step> expected = {
+        Step::Initialize,
+        Step::Main,
+        Step::EarlyStartup,
+        Step::InitPluginEntrypoints,
+        Step::InitFileTypes,
+        Step::NewAppInstance,
+        Step::ApplicationAddMenuHandlers,
+        Step::LateStartup,
+        Step::MakeDefaultView,
+        Step::EventLoop,
+        Step::Finalize,
+    };
+    EXPECT_EQ(observed.steps, expected);
+    EXPECT_EQ(observed.nameInLoop, QStringLiteral("Bopplet"));
+    EXPECT_TRUE(observed.preferencesHiddenInLoop);
+    EXPECT_EQ(observed.windowsInLoop, 1);
+    EXPECT_EQ(observed.letterInLoop, 48);
+}
+
+TEST(Startup, FinalisationReleasesTheGlobalsAndTheApplicationObject) {
+    Observed observed;
+    runStartup(observed);
+    EXPECT_TRUE(Session::applicationName.isEmpty());
+    EXPECT_TRUE(Session::SQLHost.isEmpty());
+    EXPECT_FALSE(WinPreferences::exists());
+    EXPECT_THROW(App::instance(), framework::NilObjectException);
+}
+
+TEST(Startup, EveryLaunchStartsTheLetterCycleAtZero) {
+    for (int launch = 0; launch < 2; ++launch) {
+        Startup startup;
+        startup.eventLoop = [] {
+            EXPECT_EQ(App::instance().LastLetter, 48);
+            App::instance().LastLetter = 60;
+            return 0;
+        };
+        int argc = 1;
+        char name[] = "Bopplet";
+        char* argv[] = {name, nullptr};
+        startup.run(argc, argv);
+    }
+}

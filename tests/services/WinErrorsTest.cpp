@@ -1,0 +1,197 @@
+#include "services/WinErrors.h"
+
+#include "framework/Guard.h"
+#include "framework/Handle.h"
+#include "framework/ListBox.h"
+#include "framework/System.h"
+#include "framework/Timer.h"
+#include "services/FailureReporting.h"
+#include "support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testing_support::waitFor;
+
+namespace {
+
+class WinErrorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        commonWE::installFailureReporter();
+        // Every reading of the clock is a second later, so two drains never share a stamp.
+        framework::setClock([this] { return m_start.addSecs(m_readings++); });
+    }
+    void TearDown() override {
+        framework::setClock({});
+        framework::setFailureReporter({});
+    }
+
+    static WinErrors& window() { return WinErrors::instance(); }
+    static int rows() { return window().ErrorsListBox->rowCount(); }
+    static QString description() { return window().ErrorDescription->text(); }
+    static QString count() { return window().NumMessages->text(); }
+    static bool drained() { return window().UIdoDisplayError.isEmpty() && rows() > 0; }
+
+    static void report(const QString& message) {
+        commonWE::getHandleException(framework::RuntimeException(message),
+                                     QStringLiteral("Method: Test.report"));
+    }
+    static void activate() {
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    }
+
+    QDateTime m_start = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    int m_readings = 0;
+};
+
+} // namespace
+
+TEST_F(WinErrorsTest, TheCatchHandlerQueuesTheUnexpectedErrorText) {
+    report(QStringLiteral("Nil object"));
+    report(QString());
+    ASSERT_EQ(window().UIdoDisplayError.size(), 2);
+    EXPECT_EQ(window().UIdoDisplayError[0],
+              QStringLiteral("An unexpected error (Nil object) has occurred in 'Method: "
+                             "Test.report'. Please try again."));
+    EXPECT_EQ(window().UIdoDisplayError[1],
+              QStringLiteral("An unexpected error () has occurred in 'Method: Test.report'. "
+                             "Please try again."));
+}
+
+TEST_F(WinErrorsTest, MessagesQueuedTogetherAreListedByOneDrainWithOneStamp) {
+    for (const char* text : {"first", "second", "third"})
+        commonWE::doDisplayError(QString::fromLatin1(text));
+    EXPECT_EQ(rows(), 0);
+    ASSERT_TRUE(waitFor([] { return drained(); }));
+
+    ASSERT_EQ(rows(), 3);
+    const QString stamp = window().ErrorsListBox->cell(0, 0);
+    EXPECT_EQ(stamp, framework::longDate(m_start) + u' ' + framework::longTime(m_start));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(window().ErrorsListBox->cell(row, 0), stamp);
+    EXPECT_EQ(window().ErrorsListBox->cell(2, 1), QStringLiteral("third"));
+    EXPECT_EQ(window().ErrorsListBox->selectedIndex(), 2);
+    EXPECT_EQ(description(), QStringLiteral("third"));
+    EXPECT_EQ(count(), QStringLiteral("3 messages"));
+    EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(WinErrorsTest, TheCounterNamesTheNumberOfRows) {
+    EXPECT_EQ(count(), QStringLiteral("No messages"));
+    const std::vector<QString> expected = {QStringLiteral("1 message"),
+                                           QStringLiteral("2 messages")};
+    for (const QString& text : expected) {
+        window().ErrorsListBox->addRow({QStringLiteral("stamp"), QStringLiteral("text")});
+        window().doCounter();
+        EXPECT_EQ(count(), text);
+    }
+}
+
+TEST_F(WinErrorsTest, ClearEmptiesTheListAtOnceAndLeavesThePendingQueue) {
+    report(QStringLiteral("listed"));
+    ASSERT_TRUE(waitFor([] { return drained(); }));
+    report(QStringLiteral("pending"));
+    window().Clear->click();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(description(), QString());
+    EXPECT_EQ(count(), QStringLiteral("No messages"));
+    ASSERT_TRUE(waitFor([] { return drained(); }));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(window().ErrorsListBox->cell(0, 1).contains(QStringLiteral("pending")));
+}
+
+TEST_F(WinErrorsTest, OkEscapeReturnAndTheCloseBoxHideAndTheNextMessageShowsAgain) {
+    const std::vector<std::function<void()>> hiders = {
+        [] { window().OK->click(); },
+        [] { QTest::keyClick(&window(), Qt::Key_Escape); },
+        [] { QTest::keyClick(&window(), Qt::Key_Return); },
+        [] { window().close(); },
+    };
+    int expectedRows = 0;
+    for (const auto& hide : hiders) {
+        report(QStringLiteral("message"));
+        ++expectedRows;
+        ASSERT_TRUE(waitFor([] { return drained() && window().isVisible(); }));
+        activate();
+        hide();
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_TRUE(WinErrors::exists());
+    }
+    report(QStringLiteral("again"));
+    ASSERT_TRUE(waitFor([] { return drained() && window().isVisible(); }));
+    EXPECT_EQ(rows(), expectedRows + 1);
+}
+
+TEST_F(WinErrorsTest, TheFirstMessagePlacesTheWindowAtTheRightOfTheScreen) {
+    report(QStringLiteral("placed"));
+    EXPECT_EQ(window().x(), framework::availableScreenWidth() - 440);
+    EXPECT_EQ(window().y(), 90);
+    EXPECT_EQ(window().content()->size(), QSize(440, 368));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Messages"));
+}
+
+TEST_F(WinErrorsTest, ArrowKeysShowTheNeighbouringRowWithinTheList) {
+    for (const char* text : {"one", "two"})
+        window().ErrorsListBox->addRow({QStringLiteral("stamp"), QString::fromLatin1(text)});
+    const QString up(QChar(30));
+    const QString down(QChar(31));
+
+    window().ErrorsListBox->clearSelection();
+    window().ErrorDescription->setText(QStringLiteral("unchanged"));
+    EXPECT_FALSE(window().ErrorsListBox_KeyDown(down));
+    EXPECT_EQ(description(), QStringLiteral("one"));
+
+    window().ErrorsListBox->setSelectedIndex(0);
+    window().ErrorDescription->setText(QStringLiteral("unchanged"));
+    window().ErrorsListBox_KeyDown(up);
+    EXPECT_EQ(description(), QStringLiteral("unchanged"));
+
+    window().ErrorsListBox->setSelectedIndex(1);
+    window().ErrorDescription->setText(QStringLiteral("unchanged"));
+    window().ErrorsListBox_KeyDown(down);
+    EXPECT_EQ(description(), QStringLiteral("unchanged"));
+    window().ErrorsListBox_KeyDown(up);
+    EXPECT_EQ(description(), QStringLiteral("one"));
+}
+
+TEST_F(WinErrorsTest, AFailureInAGuardedHandlerBecomesARow) {
+    const framework::Location location =
+        framework::Location::method(QStringLiteral("App"), QStringLiteral("FileSound"));
+    framework::guarded(location, [] {
+        framework::Handle<int> missing;
+        return *missing;
+    });
+    framework::guarded(location, [] { return window().ErrorsListBox->cell(5, 1); });
+    ASSERT_TRUE(waitFor([] { return rows() == 2; }));
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_TRUE(window().ErrorsListBox->cell(row, 1).startsWith(
+            QStringLiteral("An unexpected error (")));
+        EXPECT_TRUE(window().ErrorsListBox->cell(row, 1).endsWith(
+            QStringLiteral("has occurred in 'Method: App.FileSound'. Please try again.")));
+    }
+}
+
+TEST_F(WinErrorsTest, AProblemReportShowsAHiddenWindowAtTheNextDrain) {
+    report(QStringLiteral("first"));
+    window().hide();
+    commonWE::doDisplayError(QStringLiteral("Folder missing"));
+    EXPECT_TRUE(window().myShowWindow);
+    ASSERT_TRUE(waitFor([] { return window().isVisible() && rows() == 2; }));
+    EXPECT_FALSE(window().myShowWindow);
+}
+
+TEST_F(WinErrorsTest, ThePendingQueueIsBounded) {
+    window().updateTimer->setMode(framework::TimerMode::Off);
+    for (int message = 0; message < WinErrors::maxPendingMessages + 10; ++message)
+        window().UIdoDisplayError.append(QStringLiteral("queued"));
+    window().addErrorMessage(QStringLiteral("one too many"));
+    EXPECT_LE(window().UIdoDisplayError.size(), WinErrors::maxPendingMessages + 10);
+    EXPECT_NE(window().UIdoDisplayError.last(), QStringLiteral("one too many"));
+}
