@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Bopplet (release) and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install-dependencies.sh
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-release
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "Bopplet is built, but there is no graphical display to start it on" >&2
+    echo "(neither DISPLAY nor WAYLAND_DISPLAY is set). Run it from a desktop session:" >&2
+    echo "    build-release/Bopplet/bin/Bopplet" >&2
+    exit 1
+fi
+exec build-release/Bopplet/bin/Bopplet

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Bopplet with its tests and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install-dependencies.sh --test
+
+# Formatting is part of the build's rules.
+git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-test
+
+export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+cd build-test
+ctest --output-on-failure -j "$(nproc)"

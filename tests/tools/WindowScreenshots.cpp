@@ -1,0 +1,45 @@
+#include "framework/Exceptions.h"
+#include "services/FailureReporting.h"
+#include "services/WinErrors.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool saveScreenshot(QWidget& window, const QDir& folder, const QString& name) {
+    QTest::qWait(300);
+    const QRect frame = window.frameGeometry();
+    const QPixmap picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                                        frame.height());
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    if (!picture.save(path))
+        return false;
+    std::printf("%s\n", path.toLocal8Bit().constData());
+    return true;
+}
+
+bool messagesWindow(const QDir& folder) {
+    commonWE::installFailureReporter();
+    commonWE::doDisplayError(QStringLiteral("The folder \"VLS Databases\" could not be found."));
+    commonWE::getHandleException(
+        framework::RuntimeException(QStringLiteral("use of a missing Sound object")),
+        QStringLiteral("Window: Bopplet, Method: Bopplet.Canvas1.KeyUp"));
+    WinErrors& window = WinErrors::instance();
+    if (!QTest::qWaitFor([&] { return window.UIdoDisplayError.isEmpty(); }, 2000))
+        return false;
+    return saveScreenshot(window, folder, QStringLiteral("messages-window"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    return messagesWindow(folder) ? EXIT_SUCCESS : EXIT_FAILURE;
+}
