@@ -15,8 +15,8 @@ namespace {
 bool saveScreenshot(QWidget& window, const QDir& folder, const QString& name) {
     QTest::qWait(300);
     const QRect frame = window.frameGeometry();
-    const QPixmap picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                        frame.height());
+    const QPixmap picture =
+        window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     const QString path = folder.filePath(name + QStringLiteral(".png"));
     if (!picture.save(path))
         return false;
