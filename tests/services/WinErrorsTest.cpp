@@ -1,5 +1,6 @@
 #include "services/WinErrors.h"
 
+#include "framework/Application.h"
 #include "framework/Guard.h"
 #include "framework/Handle.h"
 #include "framework/ListBox.h"
@@ -194,4 +195,15 @@ TEST_F(WinErrorsTest, ThePendingQueueIsBounded) {
     window().addErrorMessage(QStringLiteral("one too many"));
     EXPECT_LE(window().UIdoDisplayError.size(), WinErrors::maxPendingMessages + 10);
     EXPECT_NE(window().UIdoDisplayError.last(), QStringLiteral("one too many"));
+}
+
+TEST_F(WinErrorsTest, QuittingClosesTheWindowForGood) {
+    framework::Application application;
+    int exitCode = -1;
+    application.setQuitter([&](int code) { exitCode = code; });
+    report(QStringLiteral("before quitting"));
+    ASSERT_TRUE(waitFor([] { return drained() && window().isVisible(); }));
+    application.quit(0);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(WinErrors::exists());
 }
