@@ -19,11 +19,12 @@ clips=$repo/resources/sources/sounds
 drawings=$repo/resources/sources/pictures
 sounds=$repo/resources/sounds
 pictures=$repo/resources/pictures
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 fetch() {
-    local work
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' RETURN
+    local work=$scratch/packages
+    mkdir -p "$work"
     (cd "$work" && apt-get download sound-icons tuxpaint-stamps-default gcompris-qt-data ruby-gemojione)
     for deb in "$work"/*.deb; do dpkg -x "$deb" "$work/root"; done
     mkdir -p "$clips" "$drawings"
@@ -71,10 +72,7 @@ make_sound() {
 
 convert_sounds() {
     mkdir -p "$sounds"
-    local tmp
-    tmp=$(mktemp -d)
-    trap 'rm -rf "$tmp"' RETURN
-    local c=$clips
+    local c=$clips tmp=$scratch
 
     make_sound Bleenk -4 "$c/sound-icons_pisk-up-cink.wav"
     make_sound Bluup -1 "$c/gcompris_drip.wav" speed 0.55
@@ -138,10 +136,7 @@ recolour() {
 
 convert_pictures() {
     mkdir -p "$pictures"
-    local tmp
-    tmp=$(mktemp -d)
-    trap 'rm -rf "$tmp"' RETURN
-    local d=$drawings
+    local d=$drawings tmp=$scratch
 
     render Alien "$d/emojione_1F47D.svg"
     render Bird1 "$d/emojione_1F426.svg"
