@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+namespace framework {
+
+// A generator of whole numbers, made where it is needed and dropped after use. Tests may replace
+// the source of every generator to script the numbers it gives.
+class Random {
+public:
+    // A number from low to high, both included. An inverted range never fails: it gives low.
+    int InRange(int low, int high) const;
+
+    using Source = std::function<int(int low, int high)>;
+    // An empty source restores the system's random numbers.
+    static void setSource(Source source);
+};
+
+} // namespace framework
