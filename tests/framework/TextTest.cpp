@@ -1,5 +1,7 @@
 #include "framework/Text.h"
 
+#include "support/FuzzInput.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -120,4 +122,24 @@ TEST(Text, ParseNumberReadsTheLeadingNumberOrZero) {
     for (const Case& c : cases)
         EXPECT_EQ(text::parseNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
     EXPECT_TRUE(std::isinf(text::parseNumber(QStringLiteral("1e999"))));
+}
+
+TEST(Text, EveryFunctionTakesAnyText) {
+    testing_support::FuzzInput input(7);
+    for (int round = 0; round < 500; ++round) {
+        const QString value = input.text();
+        const QString part = input.text(3);
+        const qsizetype n = input.pick(-3, 50);
+        const qsizetype length = text::length(value);
+        ASSERT_EQ(text::fromCodePoints(text::codePoints(value)), value);
+        ASSERT_EQ(static_cast<qsizetype>(text::codePoints(value).size()), length);
+        ASSERT_EQ(text::left(value, n) + text::mid(value, qMax<qsizetype>(n, 0) + 1), value);
+        ASSERT_LE(text::length(text::right(value, n)), qMax<qsizetype>(n, 0));
+        ASSERT_LE(text::find(value, part, n), length);
+        ASSERT_EQ(text::fieldCount(value, part), text::fields(value, part).size());
+        text::field(value, part, n);
+        text::replaceAll(value, part, value);
+        ASSERT_FALSE(text::normaliseLineEndings(value).contains(u'\r'));
+        text::formatNumber(text::parseNumber(value));
+    }
 }
