@@ -1,6 +1,11 @@
 #include "services/FieldSorting.h"
 
+#include "framework/Guard.h"
+#include "framework/ListBox.h"
+#include "services/FailureReporting.h"
+#include "services/WinErrors.h"
 #include "support/QtPrinting.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +67,17 @@ TEST(FieldSorting, RepeatStringGivesNothingForACountBelowOne) {
     EXPECT_EQ(commonWE::getRepeatString(QStringLiteral("ab"), 2), QStringLiteral("abab"));
     EXPECT_EQ(commonWE::getRepeatString(QStringLiteral(" "), 0), QString());
     EXPECT_EQ(commonWE::getRepeatString(QStringLiteral(" "), -2), QString());
+}
+
+TEST(FieldSorting, AFailureIsReportedUnderItsLocationAndGivesTheEmptyText) {
+    commonWE::installFailureReporter();
+    // Far more than any address space holds, so the allocation fails at once.
+    EXPECT_EQ(commonWE::getRepeatString(QString(1 << 20, u'x'), 2147483647), QString());
+    framework::setFailureReporter({});
+    const WinErrors& window = WinErrors::instance();
+    ASSERT_TRUE(
+        testing_support::waitFor([&window] { return window.ErrorsListBox->rowCount() == 1; }));
+    EXPECT_EQ(window.ErrorsListBox->cell(0, 1),
+              QStringLiteral("An unexpected error (out of memory) has occurred in 'Method: "
+                             "commonWE.getRepeatString'. Please try again."));
 }
