@@ -12,6 +12,7 @@ character, optionally followed by a note such as "(=40)". The script checks ever
 numbering before it writes anything.
 """
 
+import os
 import re
 import shutil
 import subprocess
@@ -117,8 +118,9 @@ def write_source(tables, path):
     text = "\n".join(lines)
     # Formatted like the rest of the sources, so that regenerating gives the committed file.
     if shutil.which("clang-format"):
-        text = subprocess.run(["clang-format", f"--assume-filename={path}"], input=text,
-                              capture_output=True, text=True, check=True).stdout
+        style = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".clang-format")
+        text = subprocess.run(["clang-format", f"--style=file:{style}", "--assume-filename=x.cpp"],
+                              input=text, capture_output=True, text=True, check=True).stdout
     with open(path, "w", encoding="utf-8") as source:
         source.write(text)
 
