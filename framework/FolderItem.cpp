@@ -1,24 +1,99 @@
 #include "framework/FolderItem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace framework {
+namespace {
+
+QStringList entryNames(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
 
 QString FolderItem::name() const {
     return QFileInfo(m_path).fileName();
 }
 
 bool FolderItem::exists() const {
-    return QFileInfo(m_path).exists();
+    const QFileInfo info(m_path);
+    return info.exists() || info.isSymLink();
 }
 
 bool FolderItem::isDirectory() const {
     return QFileInfo(m_path).isDir();
 }
 
+bool FolderItem::isAlias() const {
+    return QFileInfo(m_path).isSymLink();
+}
+
+bool FolderItem::isReadable() const {
+    return QFileInfo(m_path).isReadable();
+}
+
+bool FolderItem::isLocked() const {
+    if (isAlias() || !exists())
+        return false;
+    return !(QFile::permissions(m_path) & QFileDevice::WriteOwner);
+}
+
+void FolderItem::setLocked(bool locked) const {
+    // Qt's permission calls follow links; a link must never pass the change to its target.
+    if (isAlias() || !exists())
+        return;
+    const QFileDevice::Permissions permissions = QFile::permissions(m_path);
+    QFile::setPermissions(m_path, locked ? permissions & ~QFileDevice::WriteOwner
+                                         : permissions | QFileDevice::WriteOwner);
+}
+
+std::uint64_t FolderItem::length() const {
+    const qint64 size = QFileInfo(m_path).size();
+    return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+}
+
+Handle<FolderItem> FolderItem::parent() const {
+    const QString absolute = QFileInfo(m_path).absoluteFilePath();
+    const QString above = QFileInfo(absolute).absolutePath();
+    if (above == absolute || absolute == QDir::rootPath())
+        return nullptr;
+    return makeHandle<FolderItem>(above);
+}
+
 FolderItem FolderItem::child(const QString& name) const {
     return FolderItem(QDir(m_path).filePath(name));
+}
+
+int FolderItem::count() const {
+    if (!isDirectory())
+        return 0;
+    return static_cast<int>(entryNames(m_path).size());
+}
+
+Handle<FolderItem> FolderItem::item(int position) const {
+    if (!isDirectory())
+        return nullptr;
+    const QStringList names = entryNames(m_path);
+    if (position < 1 || position > names.size())
+        return nullptr;
+    return makeHandle<FolderItem>(child(names[position - 1]));
+}
+
+bool FolderItem::remove() const {
+    if (isAlias() || !isDirectory())
+        return QFile::remove(m_path);
+    return QDir().rmdir(m_path);
+}
+
+bool FolderItem::createAsFolder() const {
+    return QDir().mkdir(m_path);
+}
+
+bool FolderItem::copyFileTo(const FolderItem& folder) const {
+    return QFile::copy(m_path, folder.child(name()).path());
 }
 
 } // namespace framework

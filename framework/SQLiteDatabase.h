@@ -1,19 +1,60 @@
 #pragma once
 
+#include "framework/Handle.h"
+#include "framework/RecordSet.h"
+
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
 
 namespace framework {
 
-// An SQLite database file.
+class FolderItem;
+
+enum class OpenMode { ReadOnly, ReadWrite };
+
+// An SQLite database file. Every operation records whether it failed and why; error() and
+// errorMessage() tell about the last one. Parameters are bound to the "?" of a statement in
+// order, never pasted into its text.
 class SQLiteDatabase {
 public:
-    explicit SQLiteDatabase(QString path) : m_path(std::move(path)) {}
-    virtual ~SQLiteDatabase() = default;
+    SQLiteDatabase();
+    explicit SQLiteDatabase(const FolderItem& file);
+    virtual ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
 
     const QString& path() const { return m_path; }
+    void setDatabaseFile(const FolderItem& file);
+
+    // Opens the file and checks by a query that it is a database (SQLite would otherwise "open"
+    // any file). Read-only by default; it never creates a file.
+    bool connect(OpenMode mode = OpenMode::ReadOnly);
+    // Makes a new database file, or opens the existing one, for reading and writing.
+    bool createDatabaseFile();
+    bool isConnected() const { return static_cast<bool>(m_connection); }
+    void close();
+
+    // Runs one statement; rows it returns are dropped.
+    void sqlExecute(const QString& sql, const QVariantList& parameters = {});
+    // Runs one query; nil when it failed.
+    Handle<RecordSet> sqlSelect(const QString& sql, const QVariantList& parameters = {});
+
+    bool error() const { return m_error; }
+    QString errorMessage() const { return m_errorMessage; }
 
 private:
+    class Connection;
+    bool open(OpenMode mode, bool mayCreate);
+    void fail(const QString& message);
+    void succeed();
+
     QString m_path;
+    std::unique_ptr<Connection> m_connection;
+    bool m_error = false;
+    QString m_errorMessage;
 };
 
 } // namespace framework

@@ -1,6 +1,7 @@
 #include "framework/Window.h"
 
 #include "framework/Application.h"
+#include "framework/Exceptions.h"
 #include "framework/Guard.h"
 #include "framework/KeyText.h"
 #include "framework/MenuBar.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace framework {
 
@@ -54,6 +57,24 @@ void Window::setContentSize(int width, int height) {
     m_content->resize(width, height);
     for (Placement& placement : m_placements)
         setControlGeometry(placement.control, placement.control->geometry());
+}
+
+int Window::controlCount() const {
+    return static_cast<int>(
+        std::count_if(m_placements.begin(), m_placements.end(),
+                      [](const Placement& placement) { return !placement.control.isNull(); }));
+}
+
+QWidget* Window::control(int index) const {
+    int live = 0;
+    for (const Placement& placement : m_placements) {
+        if (placement.control.isNull())
+            continue;
+        if (live++ == index)
+            return placement.control;
+    }
+    throw OutOfBoundsException(
+        QStringLiteral("the window has no control %1 of %2").arg(index).arg(controlCount()));
 }
 
 Window::Placement* Window::placementOf(QWidget* control) {

@@ -40,6 +40,10 @@ public:
     // Moves a placed control; its distances to the locked edges follow the new place.
     void setControlGeometry(QWidget* control, const QRect& rect);
     void setContentSize(int width, int height);
+    // The placed controls that still exist, in the order they were placed, counted from 0.
+    int controlCount() const;
+    // Throws OutOfBoundsException for an index outside 0 to controlCount() - 1.
+    QWidget* control(int index) const;
 
     void setMenuBar(const MenuBar& menuBar);
     // Carries the application's menu bar, when the application has one.

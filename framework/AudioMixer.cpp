@@ -1,0 +1,106 @@
+#include "framework/AudioMixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+
+namespace framework {
+namespace {
+
+constexpr int sampleRate = 44100;
+constexpr int outputChannels = 2;
+constexpr int chunkSizeFrames = 1024;
+// Enough for the sounds of one screen and the speech channel to overlap.
+constexpr int mixingChannels = 32;
+
+std::atomic<int>& peakLeft() {
+    static std::atomic<int> s_peak = 0;
+    return s_peak;
+}
+
+std::atomic<int>& peakRight() {
+    static std::atomic<int> s_peak = 0;
+    return s_peak;
+}
+
+void raise(std::atomic<int>& peak, int level) {
+    int current = peak.load();
+    while (level > current && !peak.compare_exchange_weak(current, level)) {
+    }
+}
+
+// Runs on SDL's audio thread with the mixed output: interleaved signed 16-bit stereo.
+void measureOutput(void*, Uint8* stream, int length) {
+    const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+    const int count = length / static_cast<int>(sizeof(std::int16_t));
+    int left = 0;
+    int right = 0;
+    for (int index = 0; index + 1 < count; index += outputChannels) {
+        left = std::max(left, std::abs(static_cast<int>(samples[index])));
+        right = std::max(right, std::abs(static_cast<int>(samples[index + 1])));
+    }
+    raise(peakLeft(), std::min(left, 32767));
+    raise(peakRight(), std::min(right, 32767));
+}
+
+bool openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, chunkSizeFrames) == 0)
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    // No usable device (none present, or a driver named that does not exist): go silent.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, chunkSizeFrames) == 0)
+        return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+std::weak_ptr<AudioMixer>& sharedMixer() {
+    static std::weak_ptr<AudioMixer> s_mixer;
+    return s_mixer;
+}
+
+} // namespace
+
+std::shared_ptr<AudioMixer> AudioMixer::acquire() {
+    if (std::shared_ptr<AudioMixer> mixer = sharedMixer().lock())
+        return mixer;
+    if (!openDevice())
+        return nullptr;
+    Mix_AllocateChannels(mixingChannels);
+    Mix_SetPostMix(&measureOutput, nullptr);
+    std::shared_ptr<AudioMixer> mixer(new AudioMixer());
+    sharedMixer() = mixer;
+    return mixer;
+}
+
+AudioMixer::~AudioMixer() {
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+QString AudioMixer::driverName() const {
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+AudioMixer::Levels AudioMixer::peakLevels() {
+    return Levels{peakLeft().load(), peakRight().load()};
+}
+
+void AudioMixer::resetPeakLevels() {
+    peakLeft() = 0;
+    peakRight() = 0;
+}
+
+} // namespace framework

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace framework {
+
+// The one open audio device with its mixer. Every loaded sound shares it (through acquire()),
+// so the device closes only after the last sound is gone, whatever the order of destruction.
+// When no real device opens, SDL's dummy driver takes over: sounds still load and "play" in
+// silence, and the program runs on without sound.
+class AudioMixer final {
+public:
+    struct Levels {
+        int left = 0;
+        int right = 0;
+    };
+
+    // The shared mixer, opened on first use; nil when not even the dummy driver opens.
+    static std::shared_ptr<AudioMixer> acquire();
+
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    QString driverName() const;
+
+    // The loudest sample (0 to 32767) that has left the mixer on each side since the last reset,
+    // after panning: what a listener would hear.
+    static Levels peakLevels();
+    static void resetPeakLevels();
+
+private:
+    AudioMixer() = default;
+};
+
+} // namespace framework

@@ -1,0 +1,219 @@
+#include "framework/SQLiteDatabase.h"
+
+#include "framework/FolderItem.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace framework {
+
+// Owns one open sqlite3 connection.
+class SQLiteDatabase::Connection final {
+public:
+    explicit Connection(sqlite3* native) : m_native(native) {}
+    ~Connection() { sqlite3_close_v2(m_native); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* native() const { return m_native; }
+    QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(m_native)); }
+
+private:
+    sqlite3* m_native;
+};
+
+namespace {
+
+// Owns one prepared statement.
+class Statement final {
+public:
+    Statement(sqlite3* connection, const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        m_result = sqlite3_prepare_v2(connection, text.constData(), static_cast<int>(text.size()),
+                                      &m_native, &tail);
+        if (m_result == SQLITE_OK && !m_native)
+            m_emptyStatement = true;
+        else if (m_result == SQLITE_OK && !QByteArray(tail).trimmed().isEmpty())
+            m_extraStatements = true;
+    }
+    ~Statement() { sqlite3_finalize(m_native); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* native() const { return m_native; }
+    bool isPrepared() const { return m_result == SQLITE_OK && m_native; }
+    bool isEmpty() const { return m_emptyStatement; }
+    bool hasExtraStatements() const { return m_extraStatements; }
+
+private:
+    sqlite3_stmt* m_native = nullptr;
+    int m_result = SQLITE_OK;
+    bool m_emptyStatement = false;
+    bool m_extraStatements = false;
+};
+
+int bindParameter(sqlite3_stmt* statement, int index, const QVariant& value) {
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, index, bytes.constData(),
+                                   static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text64(statement, index, text.constData(),
+                                   static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QByteArray(bytes, sqlite3_column_bytes(statement, column));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    }
+}
+
+} // namespace
+
+SQLiteDatabase::SQLiteDatabase() = default;
+
+SQLiteDatabase::SQLiteDatabase(const FolderItem& file) : m_path(file.path()) {}
+
+SQLiteDatabase::~SQLiteDatabase() = default;
+
+void SQLiteDatabase::setDatabaseFile(const FolderItem& file) {
+    close();
+    m_path = file.path();
+}
+
+bool SQLiteDatabase::connect(OpenMode mode) {
+    return open(mode, false);
+}
+
+bool SQLiteDatabase::createDatabaseFile() {
+    return open(OpenMode::ReadWrite, true);
+}
+
+bool SQLiteDatabase::open(OpenMode mode, bool mayCreate) {
+    close();
+    if (m_path.isEmpty()) {
+        fail(QStringLiteral("no database file was given"));
+        return false;
+    }
+    int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (mayCreate)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* native = nullptr;
+    const int result = sqlite3_open_v2(m_path.toUtf8().constData(), &native, flags, nullptr);
+    // sqlite3_open_v2 hands out a connection even when it fails; it must be closed all the same.
+    auto connection = std::make_unique<Connection>(native);
+    if (result != SQLITE_OK) {
+        fail(QStringLiteral("cannot open the database '%1': %2")
+                 .arg(m_path, native ? connection->lastError()
+                                     : QString::fromUtf8(sqlite3_errstr(result))));
+        return false;
+    }
+    m_connection = std::move(connection);
+    // Only reading the schema tells a database from any other file.
+    sqlSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (m_error) {
+        const QString reason = m_errorMessage;
+        close();
+        fail(QStringLiteral("'%1' is not a database: %2").arg(m_path, reason));
+        return false;
+    }
+    return true;
+}
+
+void SQLiteDatabase::close() {
+    m_connection.reset();
+}
+
+void SQLiteDatabase::fail(const QString& message) {
+    m_error = true;
+    m_errorMessage = message;
+}
+
+void SQLiteDatabase::succeed() {
+    m_error = false;
+    m_errorMessage.clear();
+}
+
+void SQLiteDatabase::sqlExecute(const QString& sql, const QVariantList& parameters) {
+    sqlSelect(sql, parameters);
+}
+
+Handle<RecordSet> SQLiteDatabase::sqlSelect(const QString& sql, const QVariantList& parameters) {
+    if (!m_connection) {
+        fail(QStringLiteral("the database is not connected"));
+        return nullptr;
+    }
+    sqlite3* connection = m_connection->native();
+    const Statement statement(connection, sql);
+    if (statement.hasExtraStatements()) {
+        fail(QStringLiteral("only one statement may run at a time"));
+        return nullptr;
+    }
+    if (!statement.isPrepared()) {
+        fail(statement.isEmpty() ? QStringLiteral("no statement was given")
+                                 : m_connection->lastError());
+        return nullptr;
+    }
+    sqlite3_stmt* native = statement.native();
+    if (sqlite3_bind_parameter_count(native) != parameters.size()) {
+        fail(QStringLiteral("the statement takes %1 parameters, %2 were given")
+                 .arg(sqlite3_bind_parameter_count(native))
+                 .arg(parameters.size()));
+        return nullptr;
+    }
+    for (int index = 0; index < parameters.size(); ++index) {
+        if (bindParameter(native, index + 1, parameters[index]) != SQLITE_OK) {
+            fail(m_connection->lastError());
+            return nullptr;
+        }
+    }
+    QStringList columns;
+    for (int column = 0; column < sqlite3_column_count(native); ++column)
+        columns << QString::fromUtf8(sqlite3_column_name(native, column));
+    std::vector<RecordSet::Row> rows;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(native)) == SQLITE_ROW) {
+        RecordSet::Row row;
+        for (int column = 0; column < columns.size(); ++column)
+            row.push_back(columnValue(native, column));
+        rows.push_back(std::move(row));
+    }
+    if (result != SQLITE_DONE) {
+        fail(m_connection->lastError());
+        return nullptr;
+    }
+    succeed();
+    return makeHandle<RecordSet>(std::move(columns), std::move(rows));
+}
+
+} // namespace framework

@@ -1,0 +1,87 @@
+#include "framework/Sound.h"
+
+#include "framework/AudioMixer.h"
+#include "framework/Exceptions.h"
+#include "framework/FolderItem.h"
+
+#include <QFile>
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+namespace framework {
+
+// Owns one decoded sound and keeps the mixer open as long as the sound exists.
+class Sound::Chunk final {
+public:
+    Chunk(std::shared_ptr<AudioMixer> mixer, Mix_Chunk* native)
+        : m_mixer(std::move(mixer)), m_native(native) {}
+    ~Chunk() { Mix_FreeChunk(m_native); }
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+
+    Mix_Chunk* native() const { return m_native; }
+
+private:
+    // Shared by every loaded sound: the device must outlive each of them.
+    std::shared_ptr<AudioMixer> m_mixer;
+    Mix_Chunk* m_native;
+};
+
+namespace {
+constexpr int fullVolume = 255;
+}
+
+Handle<Sound> Sound::open(const FolderItem& file) {
+    if (!file.exists() || file.isDirectory())
+        return nullptr;
+    std::shared_ptr<AudioMixer> mixer = AudioMixer::acquire();
+    if (!mixer)
+        return nullptr;
+    Mix_Chunk* native = Mix_LoadWAV(QFile::encodeName(file.path()).constData());
+    if (!native)
+        return nullptr;
+    return Handle<Sound>(
+        std::unique_ptr<Sound>(new Sound(std::make_unique<Chunk>(std::move(mixer), native))));
+}
+
+Sound::Sound(std::unique_ptr<Chunk> chunk) : m_chunk(std::move(chunk)) {}
+
+Sound::~Sound() {
+    stop();
+}
+
+void Sound::play() {
+    const int channel = Mix_PlayChannel(-1, m_chunk->native(), 0);
+    if (channel < 0)
+        throw RuntimeException(
+            QStringLiteral("cannot play a sound: %1").arg(QString::fromUtf8(Mix_GetError())));
+    m_channel = channel;
+    applyPan();
+}
+
+void Sound::stop() {
+    if (isPlaying())
+        Mix_HaltChannel(m_channel);
+}
+
+bool Sound::isPlaying() const {
+    return m_channel >= 0 && Mix_Playing(m_channel) && Mix_GetChunk(m_channel) == m_chunk->native();
+}
+
+void Sound::setPan(int pan) {
+    m_pan = std::clamp(pan, panLeft, panRight);
+    if (isPlaying())
+        applyPan();
+}
+
+void Sound::applyPan() const {
+    // Balance: the centre keeps both sides at full volume, each end silences the other side.
+    const int left = fullVolume * (panRight - m_pan) / panRight;
+    const int right = fullVolume * (m_pan - panLeft) / panRight;
+    Mix_SetPanning(m_channel, static_cast<Uint8>(std::min(left, fullVolume)),
+                   static_cast<Uint8>(std::min(right, fullVolume)));
+}
+
+} // namespace framework

@@ -1,0 +1,79 @@
+#include "framework/SpecialFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace framework {
+namespace {
+
+QString& executableOverride() {
+    static QString s_path;
+    return s_path;
+}
+
+Handle<FolderItem> existingFolder(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return nullptr;
+    return makeHandle<FolderItem>(path);
+}
+
+Handle<FolderItem> userFolder(QStandardPaths::StandardLocation location) {
+    Handle<FolderItem> folder = existingFolder(QStandardPaths::writableLocation(location));
+    if (folder)
+        return folder;
+    return existingFolder(QDir::homePath());
+}
+
+Handle<FolderItem> madeFolder(const QString& path) {
+    if (path.isEmpty())
+        return nullptr;
+    const FolderItem folder(path);
+    if (!folder.exists() && !QDir().mkpath(path))
+        return nullptr;
+    return makeHandle<FolderItem>(folder);
+}
+
+} // namespace
+
+Handle<FolderItem> SpecialFolder::applicationData() {
+    return madeFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+Handle<FolderItem> SpecialFolder::desktop() {
+    return userFolder(QStandardPaths::DesktopLocation);
+}
+
+Handle<FolderItem> SpecialFolder::documents() {
+    return userFolder(QStandardPaths::DocumentsLocation);
+}
+
+Handle<FolderItem> SpecialFolder::trash() {
+    const Handle<FolderItem> data = applicationData();
+    if (!data)
+        return nullptr;
+    return madeFolder(data->child(QStringLiteral("Trash")).path());
+}
+
+Handle<FolderItem> SpecialFolder::temporary() {
+    return makeHandle<FolderItem>(QDir::tempPath());
+}
+
+Handle<FolderItem> SpecialFolder::executableFile() {
+    const QString path = executableOverride().isEmpty() ? QCoreApplication::applicationFilePath()
+                                                        : executableOverride();
+    if (path.isEmpty())
+        return nullptr;
+    return makeHandle<FolderItem>(path);
+}
+
+void SpecialFolder::setExecutablePath(const QString& path) {
+    executableOverride() = path;
+}
+
+FolderItem SpecialFolder::resources() {
+    return executableFile()->parent()->parent()->child(QStringLiteral("Resources"));
+}
+
+} // namespace framework

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "framework/Handle.h"
+
+#include <QByteArray>
+#include <QFile>
+
+namespace framework {
+
+class FolderItem;
+
+// Reads a file line by line as raw bytes: no text decoding, so every byte comes back as it was
+// written. Lines end at "\n", which is not part of the line; a carriage return is kept.
+class TextInputStream final {
+public:
+    // Nil when the file cannot be opened for reading.
+    static Handle<TextInputStream> open(const FolderItem& file);
+
+    explicit TextInputStream(const QString& path);
+    TextInputStream(const TextInputStream&) = delete;
+    TextInputStream& operator=(const TextInputStream&) = delete;
+
+    bool atEnd() const;
+    // The next line; empty at the end of the file.
+    QByteArray readLine();
+
+private:
+    QFile m_file;
+};
+
+} // namespace framework
