@@ -4,12 +4,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <optional>
+
 namespace framework {
 namespace {
 
 QStringList entryNames(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The item's own mode bits; none for a missing item or a link, which has no flag of its own
+// (chmod would reach through it to its target).
+std::optional<mode_t> ownMode(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISLNK(status.st_mode))
+        return std::nullopt;
+    return status.st_mode;
 }
 
 } // namespace
@@ -36,18 +49,17 @@ bool FolderItem::isReadable() const {
 }
 
 bool FolderItem::isLocked() const {
-    if (isAlias() || !exists())
-        return false;
-    return !(QFile::permissions(m_path) & QFileDevice::WriteOwner);
+    const std::optional<mode_t> mode = ownMode(m_path);
+    return mode && !(*mode & S_IWUSR);
 }
 
 void FolderItem::setLocked(bool locked) const {
-    // Qt's permission calls follow links; a link must never pass the change to its target.
-    if (isAlias() || !exists())
+    const std::optional<mode_t> mode = ownMode(m_path);
+    if (!mode)
         return;
-    const QFileDevice::Permissions permissions = QFile::permissions(m_path);
-    QFile::setPermissions(m_path, locked ? permissions & ~QFileDevice::WriteOwner
-                                         : permissions | QFileDevice::WriteOwner);
+    const mode_t permissions = *mode & 07777;
+    ::chmod(QFile::encodeName(m_path).constData(),
+            locked ? permissions & ~S_IWUSR : permissions | S_IWUSR);
 }
 
 std::uint64_t FolderItem::length() const {
