@@ -61,8 +61,8 @@ TEST_F(FolderItemTest, RemovingALinkLeavesWhatItPointsTo) {
     ASSERT_TRUE(QDir(m_root.path()).mkpath(QStringLiteral("target")));
     ASSERT_TRUE(writeBytes(path(QStringLiteral("target/kept.txt")), "kept"));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("target")), path(QStringLiteral("folder-link"))));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("target/kept.txt")),
-                            path(QStringLiteral("file-link"))));
+    ASSERT_TRUE(
+        QFile::link(path(QStringLiteral("target/kept.txt")), path(QStringLiteral("file-link"))));
 
     EXPECT_TRUE(FolderItem(path(QStringLiteral("folder-link"))).remove());
     EXPECT_TRUE(FolderItem(path(QStringLiteral("file-link"))).remove());

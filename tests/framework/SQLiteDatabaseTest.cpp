@@ -1,0 +1,116 @@
+#include "framework/SQLiteDatabase.h"
+
+#include "framework/Exceptions.h"
+#include "framework/FolderItem.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using framework::FolderItem;
+using framework::OpenMode;
+using framework::SQLiteDatabase;
+
+namespace {
+
+class SQLiteDatabaseTest : public ::testing::Test {
+protected:
+    FolderItem file(const QString& name) const { return FolderItem(m_folder.filePath(name)); }
+
+    // A small database with one table of names, closed again.
+    FolderItem makeNames() const {
+        const FolderItem names = file(QStringLiteral("names.data"));
+        SQLiteDatabase database(names);
+        EXPECT_TRUE(database.createDatabaseFile());
+        database.sqlExecute(QStringLiteral("CREATE TABLE Names (Name TEXT, Born INTEGER)"));
+        for (const QVariantList& row : {QVariantList{"Ada", 1815}, QVariantList{"Grace", {}}})
+            database.sqlExecute(QStringLiteral("INSERT INTO Names VALUES (?, ?)"), row);
+        EXPECT_FALSE(database.error()) << database.errorMessage().toStdString();
+        return names;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(SQLiteDatabaseTest, SelectsRowsWithFieldsByNameAndNullAsEmptyText) {
+    SQLiteDatabase database(makeNames());
+    ASSERT_TRUE(database.connect());
+    framework::Handle<framework::RecordSet> names =
+        database.sqlSelect(QStringLiteral("SELECT Name, Born FROM Names ORDER BY Name"));
+    ASSERT_FALSE(names.isNil());
+    EXPECT_EQ(names->recordCount(), 2);
+    EXPECT_EQ(names->field(QStringLiteral("name")), QStringLiteral("Ada"));
+    EXPECT_EQ(names->field(QStringLiteral("Born")), QStringLiteral("1815"));
+    names->moveNext();
+    EXPECT_EQ(names->field(QStringLiteral("Name")), QStringLiteral("Grace"));
+    EXPECT_EQ(names->field(QStringLiteral("Born")), QString());
+    EXPECT_THROW(names->field(QStringLiteral("Died")), framework::NilObjectException);
+    names->moveNext();
+    EXPECT_TRUE(names->eof());
+    EXPECT_THROW(names->field(QStringLiteral("Name")), framework::OutOfBoundsException);
+}
+
+TEST_F(SQLiteDatabaseTest, BoundParametersStayDataAndNeverBecomeSql) {
+    SQLiteDatabase database(makeNames());
+    ASSERT_TRUE(database.connect());
+    const QString hostile = QStringLiteral("x' OR '1'='1");
+    framework::Handle<framework::RecordSet> found =
+        database.sqlSelect(QStringLiteral("SELECT Name FROM Names WHERE Name = ?"), {hostile});
+    ASSERT_FALSE(found.isNil());
+    EXPECT_EQ(found->recordCount(), 0);
+    found = database.sqlSelect(QStringLiteral("SELECT Name FROM Names WHERE Born = ?"), {1815});
+    EXPECT_EQ(found->field(QStringLiteral("Name")), QStringLiteral("Ada"));
+}
+
+TEST_F(SQLiteDatabaseTest, FailuresSetTheErrorFlagAndMessageAndASuccessClearsThem) {
+    SQLiteDatabase database(makeNames());
+    ASSERT_TRUE(database.connect());
+    const struct {
+        const char* sql;
+        QVariantList parameters;
+    } failing[] = {
+        {"SELECT * FROM NoSuchTable", {}},
+        {"INSERT INTO Names VALUES ('Read', 'only')", {}},
+        {"SELECT * FROM Names WHERE Name = ?", {}},
+        {"SELECT 1; DROP TABLE Names", {}},
+    };
+    for (const auto& [sql, parameters] : failing) {
+        EXPECT_TRUE(database.sqlSelect(QString::fromLatin1(sql), parameters).isNil()) << sql;
+        EXPECT_TRUE(database.error()) << sql;
+        EXPECT_FALSE(database.errorMessage().isEmpty()) << sql;
+    }
+    database.sqlExecute(QStringLiteral("SELECT count(*) FROM Names"));
+    EXPECT_FALSE(database.error());
+    EXPECT_EQ(database.errorMessage(), QString());
+}
+
+TEST_F(SQLiteDatabaseTest, OnlyADatabaseFileConnectsAndConnectingNeverCreatesOne) {
+    const FolderItem text = file(QStringLiteral("text.data"));
+    ASSERT_TRUE(testing_support::writeBytes(text.path(), QByteArray(4096, 'x')));
+    const FolderItem missing = file(QStringLiteral("missing.data"));
+    for (const FolderItem& item : {text, missing, FolderItem(m_folder.path())}) {
+        SQLiteDatabase database(item);
+        EXPECT_FALSE(database.connect()) << item.path().toStdString();
+        EXPECT_FALSE(database.isConnected());
+        EXPECT_TRUE(database.error());
+    }
+    EXPECT_FALSE(missing.exists());
+    EXPECT_EQ(testing_support::readBytes(text.path()), QByteArray(4096, 'x'));
+}
+
+TEST_F(SQLiteDatabaseTest, AReadWriteConnectionWritesAndTheChangeIsReadBack) {
+    const FolderItem names = makeNames();
+    {
+        SQLiteDatabase database(names);
+        ASSERT_TRUE(database.connect(OpenMode::ReadWrite));
+        database.sqlExecute(QStringLiteral("DELETE FROM Names WHERE Name = ?"), {"Ada"});
+        EXPECT_FALSE(database.error());
+    }
+    SQLiteDatabase database(names);
+    ASSERT_TRUE(database.connect());
+    EXPECT_EQ(database.sqlSelect(QStringLiteral("SELECT * FROM Names"))->recordCount(), 1);
+}
