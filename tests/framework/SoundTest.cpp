@@ -1,0 +1,95 @@
+#include "framework/Sound.h"
+
+#include "framework/AudioMixer.h"
+#include "framework/FolderItem.h"
+#include "support/Fixtures.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using framework::AudioMixer;
+using framework::FolderItem;
+using framework::Sound;
+using testing_support::waitFor;
+
+namespace {
+
+class SoundTest : public ::testing::Test {
+protected:
+    framework::Handle<Sound> tone(int durationMs = 300) const {
+        const QString path = m_folder.filePath(QStringLiteral("tone.wav"));
+        EXPECT_TRUE(testing_support::writeWave(path, durationMs));
+        return Sound::open(FolderItem(path));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(SoundTest, PlaysReportsPlayingAndStops) {
+    framework::Handle<Sound> sound = tone(5000);
+    ASSERT_FALSE(sound.isNil());
+    EXPECT_FALSE(sound->isPlaying());
+    sound->play();
+    EXPECT_TRUE(sound->isPlaying());
+    sound->stop();
+    EXPECT_FALSE(sound->isPlaying());
+}
+
+TEST_F(SoundTest, ASoundStopsPlayingByItselfAtItsEnd) {
+    framework::Handle<Sound> sound = tone(100);
+    sound->play();
+    EXPECT_TRUE(sound->isPlaying());
+    EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 3000));
+}
+
+TEST_F(SoundTest, ThePanReachesTheMixedOutput) {
+    framework::Handle<Sound> sound = tone(2000);
+    const struct {
+        int pan;
+        bool leftHeard;
+        bool rightHeard;
+    } cases[] = {{-100, true, false}, {100, false, true}, {0, true, true}, {-250, true, false}};
+    for (const auto& [pan, leftHeard, rightHeard] : cases) {
+        sound->setPan(pan);
+        sound->play();
+        // Let the mixer drain what it mixed before the pan applied, then listen afresh.
+        QTest::qWait(150);
+        AudioMixer::resetPeakLevels();
+        ASSERT_TRUE(waitFor([] {
+            const AudioMixer::Levels levels = AudioMixer::peakLevels();
+            return levels.left > 1000 || levels.right > 1000;
+        }));
+        QTest::qWait(100);
+        const AudioMixer::Levels levels = AudioMixer::peakLevels();
+        EXPECT_EQ(levels.left > 1000, leftHeard) << pan << ": " << levels.left;
+        EXPECT_EQ(levels.right > 1000, rightHeard) << pan << ": " << levels.right;
+        sound->stop();
+    }
+    EXPECT_EQ(sound->pan(), Sound::panLeft);
+}
+
+TEST_F(SoundTest, AMissingFileOrOneThatIsNoSoundGivesNoObject) {
+    const QString text = m_folder.filePath(QStringLiteral("text.wav"));
+    ASSERT_TRUE(testing_support::writeBytes(text, "not a sound at all"));
+    for (const QString& path :
+         {text, m_folder.filePath(QStringLiteral("missing.wav")), m_folder.path()})
+        EXPECT_TRUE(Sound::open(FolderItem(path)).isNil()) << path.toStdString();
+}
+
+TEST_F(SoundTest, WithoutAUsableAudioDeviceSoundsStillLoadAndPlaySilently) {
+    const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    {
+        framework::Handle<Sound> sound = tone();
+        ASSERT_FALSE(sound.isNil());
+        sound->play();
+        EXPECT_TRUE(sound->isPlaying());
+        EXPECT_EQ(AudioMixer::acquire()->driverName(), QStringLiteral("dummy"));
+    }
+    qputenv("SDL_AUDIODRIVER", saved);
+}
