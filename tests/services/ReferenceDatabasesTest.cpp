@@ -1,0 +1,202 @@
+#include "services/ReferenceDatabases.h"
+
+#include "MessagesWindow.h"
+#include "framework/FolderItem.h"
+#include "framework/Guard.h"
+#include "framework/SQLiteDatabase.h"
+#include "services/FailureReporting.h"
+#include "services/Session.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using framework::FolderItem;
+using framework::Handle;
+using framework::SQLiteDatabase;
+using testing_support::listedMessages;
+
+namespace {
+
+const QStringList fiveDatabases = {"Census.data", "Postcodes.data", "Bible.data", "HTMLcodes.data",
+                                   "Dictionary.data"};
+
+// A resources folder and a "VLS Databases" folder of the test's own, set in Session.
+class ReferenceDatabasesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        commonWE::installFailureReporter();
+        testing_support::clearMessages();
+        QDir(m_root.path()).mkpath(QStringLiteral("Resources"));
+        QDir(m_root.path()).mkpath(QStringLiteral("VLS Databases"));
+        Session::applicationName = QStringLiteral("Bopplet");
+        Session::SpecialFolderResources = framework::makeHandle<FolderItem>(resources());
+        Session::SpecialFolderDatabases = framework::makeHandle<FolderItem>(databases());
+    }
+    void TearDown() override {
+        Session::release();
+        framework::setFailureReporter({});
+    }
+
+    FolderItem resources() const {
+        return FolderItem(m_root.filePath(QStringLiteral("Resources")));
+    }
+    FolderItem databases() const {
+        return FolderItem(m_root.filePath(QStringLiteral("VLS Databases")));
+    }
+
+    // A tiny database whose table Marker says which file it is; extraTables makes it longer.
+    static void makeDatabase(const FolderItem& file, const QString& marker, int extraTables = 0) {
+        SQLiteDatabase database(file);
+        ASSERT_TRUE(database.createDatabaseFile());
+        database.sqlExecute(QStringLiteral("CREATE TABLE Marker (Value TEXT)"));
+        database.sqlExecute(QStringLiteral("INSERT INTO Marker VALUES (?)"), {marker});
+        for (int table = 0; table < extraTables; ++table)
+            database.sqlExecute(QStringLiteral("CREATE TABLE Extra%1 (Value TEXT)").arg(table));
+        ASSERT_FALSE(database.error()) << database.errorMessage().toStdString();
+    }
+    void shipAll() const {
+        for (const QString& file : fiveDatabases)
+            makeDatabase(resources().child(file), QStringLiteral("shipped"));
+    }
+    static QString markerOf(const Handle<SQLiteDatabase>& database) {
+        if (database.isNil())
+            return QStringLiteral("(nil)");
+        return database->sqlSelect(QStringLiteral("SELECT Value FROM Marker"))
+            ->field(QStringLiteral("Value"));
+    }
+    static std::vector<const Handle<SQLiteDatabase>*> fiveHandles() {
+        return {&Session::myCensus, &Session::myPostcodesDB, &Session::myBibleDB,
+                &Session::myHTMLcodesDB, &Session::myDictionary};
+    }
+
+    QTemporaryDir m_root;
+};
+
+QString finding(const char* file) {
+    return QStringLiteral("Sorry, but there was a problem finding the '%1' database.")
+        .arg(QLatin1String(file));
+}
+
+} // namespace
+
+TEST_F(ReferenceDatabasesTest, TheFirstRunCopiesAllFiveAndOpensThemReadOnly) {
+    shipAll();
+    common::doLinkToDatabases();
+    EXPECT_EQ(listedMessages(), QStringList());
+    for (const QString& file : fiveDatabases)
+        EXPECT_TRUE(databases().child(file).exists()) << file.toStdString();
+    for (const Handle<SQLiteDatabase>* handle : fiveHandles()) {
+        EXPECT_EQ(markerOf(*handle), QStringLiteral("shipped"));
+        (*handle)->sqlExecute(QStringLiteral("DELETE FROM Marker"));
+        EXPECT_TRUE((*handle)->error());
+    }
+    EXPECT_TRUE(Session::ScreensDB.isNil());
+    EXPECT_TRUE(Session::myQuibbetDB.isNil());
+}
+
+TEST_F(ReferenceDatabasesTest, AWorkingCopyIsKeptAtEqualLengthAndReplacedAtAnother) {
+    shipAll();
+    const auto copyOf = [this](const char* file) { return databases().child(QLatin1String(file)); };
+    makeDatabase(copyOf("Census.data"), QStringLiteral("working"));
+    makeDatabase(copyOf("Bible.data"), QStringLiteral("working"), 3);
+    makeDatabase(copyOf("Dictionary.data"), QStringLiteral("working"));
+    QFile::remove(resources().child(QStringLiteral("Dictionary.data")).path());
+    ASSERT_EQ(copyOf("Census.data").length(),
+              resources().child(QStringLiteral("Census.data")).length());
+
+    common::doLinkToDatabases();
+    EXPECT_EQ(markerOf(Session::myCensus), QStringLiteral("working"));
+    EXPECT_EQ(markerOf(Session::myBibleDB), QStringLiteral("shipped"));
+    EXPECT_EQ(markerOf(Session::myDictionary), QStringLiteral("working"));
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(ReferenceDatabasesTest, AMissingOrBrokenDatabaseIsReportedAndTheOthersStillOpen) {
+    shipAll();
+    QFile::remove(resources().child(QStringLiteral("Census.data")).path());
+    QFile::remove(resources().child(QStringLiteral("Bible.data")).path());
+    ASSERT_TRUE(testing_support::writeBytes(databases().child(QStringLiteral("Bible.data")).path(),
+                                            QByteArray(8192, 'x')));
+
+    common::doLinkToDatabases();
+    EXPECT_EQ(listedMessages(),
+              (QStringList{finding("Census.data"),
+                           QStringLiteral("Sorry, but there was a problem connecting to the "
+                                          "'Bible.data' database.")}));
+    EXPECT_TRUE(Session::myCensus.isNil());
+    EXPECT_TRUE(Session::myBibleDB.isNil());
+    for (const Handle<SQLiteDatabase>* handle :
+         {&Session::myPostcodesDB, &Session::myHTMLcodesDB, &Session::myDictionary})
+        EXPECT_EQ(markerOf(*handle), QStringLiteral("shipped"));
+}
+
+TEST_F(ReferenceDatabasesTest, TheApplicationNameSelectsTheRows) {
+    shipAll();
+    makeDatabase(resources().child(QStringLiteral("Quibbet.data")), QStringLiteral("shipped"), 2);
+    const struct {
+        const char* name;
+        QStringList opened;
+    } cases[] = {
+        {"bOPPLET", {"Census", "Postcodes", "Bible", "HTMLcodes", "Dictionary"}},
+        {"Nobody", {}},
+        {"Wendrick Text", {"HTMLcodes", "Dictionary"}},
+        {"Plimmoor", {"Screens"}},
+        {"Quibbet Desk", {"Quibbet"}},
+    };
+    for (const auto& [name, opened] : cases) {
+        QDir(databases().path()).removeRecursively();
+        databases().createAsFolder();
+        Session::release();
+        Session::applicationName = QString::fromLatin1(name);
+        Session::SpecialFolderResources = framework::makeHandle<FolderItem>(resources());
+        Session::SpecialFolderDatabases = framework::makeHandle<FolderItem>(databases());
+
+        common::doLinkToDatabases();
+        const std::pair<const char*, const Handle<SQLiteDatabase>*> handles[] = {
+            {"Census", &Session::myCensus},         {"Postcodes", &Session::myPostcodesDB},
+            {"Bible", &Session::myBibleDB},         {"HTMLcodes", &Session::myHTMLcodesDB},
+            {"Dictionary", &Session::myDictionary}, {"Screens", &Session::ScreensDB},
+            {"Quibbet", &Session::myQuibbetDB},
+        };
+        QStringList actual;
+        for (const auto& [handleName, handle] : handles) {
+            if (!handle->isNil())
+                actual << QString::fromLatin1(handleName);
+        }
+        EXPECT_EQ(actual, opened) << name;
+        EXPECT_EQ(QDir(databases().path()).entryList(QDir::Files).size(), opened.size()) << name;
+        EXPECT_EQ(listedMessages(), QStringList()) << name;
+    }
+}
+
+TEST_F(ReferenceDatabasesTest, TheScreensDatabaseIsMadeAnewWithItsFourFields) {
+    Session::applicationName = QStringLiteral("Plimmoor");
+    makeDatabase(databases().child(QStringLiteral("Plimmoor ScreensDB.data")),
+                 QStringLiteral("old"));
+    common::doLinkToDatabases();
+    ASSERT_FALSE(Session::ScreensDB.isNil());
+    const Handle<framework::RecordSet> fields = Session::ScreensDB->sqlSelect(
+        QStringLiteral("SELECT name FROM pragma_table_info('Screens')"));
+    QStringList names;
+    for (; !fields->eof(); fields->moveNext())
+        names << fields->field(QStringLiteral("name"));
+    EXPECT_EQ(names, (QStringList{"ScreenID", "UserID", "DateTime", "ScreenImage"}));
+    EXPECT_TRUE(Session::ScreensDB->sqlSelect(QStringLiteral("SELECT * FROM Marker")).isNil());
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(ReferenceDatabasesTest, WithoutADatabasesFolderOnlyTheUnexpectedErrorIsListed) {
+    shipAll();
+    Session::SpecialFolderDatabases = nullptr;
+    common::doLinkToDatabases();
+    const QStringList messages = listedMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(
+        testing_support::isUnexpectedError(messages[0], "Method: common.doLinkToDatabases"));
+    for (const Handle<SQLiteDatabase>* handle : fiveHandles())
+        EXPECT_TRUE(handle->isNil());
+}
