@@ -36,10 +36,11 @@ QImage Picture::drawnImage() const {
         return m_image;
     QImage image = m_image.convertToFormat(QImage::Format_ARGB32);
     const QRgb white = qRgb(255, 255, 255);
+    constexpr QRgb opaque = 0xff000000u;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] | 0xff000000u) == white)
+            if ((line[x] | opaque) == white)
                 line[x] = qRgba(0, 0, 0, 0);
         }
     }
