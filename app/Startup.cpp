@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "framework/Guard.h"
 #include "framework/SingleInstance.h"
+#include "services/Catalogue.h"
 #include "services/FailureReporting.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
@@ -115,6 +116,7 @@ void Startup::lateStartup() {
 
 void Startup::finalize() {
     step(Step::Finalize);
+    catalogue::release();
     framework::SingleInstances::releaseAll();
     Session::release();
     m_app.reset();
