@@ -6,7 +6,9 @@ cd "$(dirname "$0")"
 tools/install-dependencies.sh --test
 
 # Formatting is part of the build's rules.
-git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
+find app framework morse play resources services settings tests tools update \
+    \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null |
+    xargs -0 -r clang-format --dry-run --Werror
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-test
