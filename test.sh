@@ -6,8 +6,11 @@ cd "$(dirname "$0")"
 tools/install-dependencies.sh --test
 
 # Formatting is part of the build's rules.
-find app framework morse play resources services settings tests tools update \
-    \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null |
+source_folders=()
+for folder in app framework morse play resources services settings tests tools update; do
+    [[ -d $folder ]] && source_folders+=("$folder")
+done
+find "${source_folders[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 -r clang-format --dry-run --Werror
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
