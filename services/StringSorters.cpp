@@ -4,6 +4,20 @@
 #include "framework/Text.h"
 
 namespace StringSorters {
+namespace {
+
+// The new text goes in front of the first placed text that it sorts before or equal to; any
+// other answer, one outside the enumeration included, passes the placed text over.
+qsizetype placeFor(const QString& item, const QStringList& placed, const StringComparer& comparer) {
+    for (qsizetype position = 0; position < placed.size(); ++position) {
+        const StringComparison answer = comparer(item, placed.at(position));
+        if (answer == StringComparison::Before || answer == StringComparison::Same)
+            return position;
+    }
+    return placed.size();
+}
+
+} // namespace
 
 QStringList SortUsingComparer(const std::optional<QStringList>& items,
                               const StringComparer& comparer) {
@@ -15,12 +29,7 @@ QStringList SortUsingComparer(const std::optional<QStringList>& items,
             throw framework::NilObjectException(
                 QStringLiteral("StringSorters.SortUsingComparer: no comparer to place \"%1\"")
                     .arg(item));
-        // The new text goes in front of the first placed text that it does not sort after.
-        qsizetype position = 0;
-        while (position < result.size() &&
-               comparer(item, result.at(position)) == StringComparison::After)
-            ++position;
-        result.insert(position, item);
+        result.insert(placeFor(item, result, comparer), item);
     }
     return result;
 }

@@ -61,3 +61,15 @@ TEST(StringSorters, TheCaseSensitiveComparerComparesCharacterCodes) {
     EXPECT_EQ(static_cast<int>(StringComparison::Before), -1);
     EXPECT_EQ(static_cast<int>(StringComparison::After), 1);
 }
+
+TEST(StringSorters, AnAnswerOtherThanBeforeOrSamePassesThePlacedTextOver) {
+    // A comparer bound to some other function may answer any value of the enumeration's type.
+    for (const int answer : {2, -2, 99}) {
+        const StringSorters::StringComparer odd = [answer](const QString&, const QString&) {
+            return static_cast<StringComparison>(answer);
+        };
+        EXPECT_EQ(StringSorters::SortUsingComparer(QStringList{"x", "y", "z"}, odd),
+                  (QStringList{"x", "y", "z"}))
+            << answer;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -61,4 +62,17 @@ TEST(WordWrap, AWidthBelowOneGivesTheTextBackInsteadOfLoopingForever) {
         EXPECT_EQ(common::getWrappedLines(QStringLiteral("a long line\r\nsecond\rthird"), width),
                   QStringLiteral("a long line\nsecond\nthird"))
             << width;
+}
+
+TEST(WordWrap, LongTextsTakeTimeInProportionToTheirLength) {
+    // Each of these used to take minutes: every piece and every word measured its line afresh.
+    constexpr int characters = 200000;
+    const QString word(characters, u'x');
+    const QString cut = common::getWrappedLines(word, 1);
+    EXPECT_EQ(cut.size(), 2 * characters - 1);
+    EXPECT_EQ(cut.count(u'\n'), characters - 1);
+    const QString words = QStringLiteral("ab ").repeated(characters / 3);
+    EXPECT_EQ(common::getWrappedLines(words, std::numeric_limits<int>::max()), words);
+    const QString wrapped = common::getWrappedLines(words, 5);
+    EXPECT_EQ(wrapped.count(u'\n'), characters / 3 / 2);
 }
