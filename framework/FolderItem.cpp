@@ -27,6 +27,8 @@ std::optional<mode_t> ownMode(const QString& path) {
 
 } // namespace
 
+FolderItem::FolderItem(const QString& path) : m_path(QDir::cleanPath(path)) {}
+
 QString FolderItem::name() const {
     return QFileInfo(m_path).fileName();
 }

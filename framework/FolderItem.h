@@ -12,7 +12,9 @@ namespace framework {
 // alias: the tests and actions on an item never follow it, except where a member says so.
 class FolderItem {
 public:
-    explicit FolderItem(QString path) : m_path(std::move(path)) {}
+    // The path is cleaned first: "link/" or "link/." would otherwise name what a link points
+    // to instead of the link itself, and the link would be followed.
+    explicit FolderItem(const QString& path);
 
     const QString& path() const { return m_path; }
     QString name() const;

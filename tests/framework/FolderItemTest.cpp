@@ -114,3 +114,15 @@ TEST_F(FolderItemTest, CreatesAFolderAndCopiesAFileIntoItUnderItsOwnName) {
               QByteArray("\x00\x01\xff", 3));
     EXPECT_FALSE(file.copyFileTo(folder));
 }
+
+TEST_F(FolderItemTest, APathWithATrailingSlashNamesTheItemItself) {
+    ASSERT_TRUE(QDir(m_root.path()).mkpath(QStringLiteral("target")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("target")), path(QStringLiteral("link"))));
+    for (const QString& spelling :
+         {QStringLiteral("link/"), QStringLiteral("link/."), QStringLiteral("./link//")}) {
+        const FolderItem link(path(spelling));
+        EXPECT_TRUE(link.isAlias()) << spelling.toStdString();
+        EXPECT_EQ(link.name(), QStringLiteral("link")) << spelling.toStdString();
+        EXPECT_EQ(link.parent()->path(), m_root.path()) << spelling.toStdString();
+    }
+}

@@ -251,3 +251,16 @@ TEST_F(DeleteFolderTest, LinksGoThemselvesAndWhatTheyPointToStaysUntouched) {
     }
     EXPECT_EQ(listedMessages(), QStringList());
 }
+
+TEST_F(DeleteFolderTest, ALinkIsNeverFollowedHoweverItsPathIsSpelled) {
+    makeFile("keep/kept.txt", true);
+    for (const char* spelling : {"top-link/", "top-link/.", "top-link//"}) {
+        ASSERT_TRUE(QFile::link(path("keep"), path("top-link"))) << spelling;
+        deleteItem(spelling);
+        EXPECT_FALSE(FolderItem(path("top-link")).exists()) << spelling;
+        EXPECT_EQ(testing_support::readBytes(path("keep/kept.txt")), QByteArray("keep/kept.txt"))
+            << spelling;
+        QFile::remove(path("top-link"));
+    }
+    EXPECT_EQ(listedMessages(), QStringList());
+}
