@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <optional>
 
 namespace framework {
@@ -15,6 +17,8 @@ QStringList entryNames(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+constexpr qint64 copyBlockBytes = 64 * 1024;
 
 // The item's own mode bits; none for a missing item or a link, which has no flag of its own
 // (chmod would reach through it to its target).
@@ -108,6 +112,34 @@ bool FolderItem::createAsFolder() const {
 
 bool FolderItem::copyFileTo(const FolderItem& folder) const {
     return QFile::copy(m_path, folder.child(name()).path());
+}
+
+bool FolderItem::copyFileOver(const FolderItem& target) const {
+    QFile source(m_path);
+    if (isDirectory() || !source.open(QIODevice::ReadOnly))
+        return false;
+    const Handle<FolderItem> folder = target.parent();
+    if (!folder)
+        return false;
+    QTemporaryFile copy(folder->child(u'.' + target.name() + QStringLiteral(".XXXXXX")).path());
+    if (!copy.open())
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(copyBlockBytes);
+        if (block.isEmpty() || copy.write(block) != block.size())
+            return false;
+    }
+    // The raw mode bits: Qt's permission flags would add the owner's write bit for the superuser.
+    struct stat status {};
+    if (!copy.flush() || ::fstat(source.handle(), &status) != 0 ||
+        ::fchmod(copy.handle(), status.st_mode & 07777) != 0)
+        return false;
+    // rename() replaces target in one step: there is never a moment without it.
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
+                    QFile::encodeName(target.path()).constData()) != 0)
+        return false;
+    copy.setAutoRemove(false);
+    return true;
 }
 
 } // namespace framework

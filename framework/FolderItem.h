@@ -50,6 +50,10 @@ public:
     bool createAsFolder() const;
     // Copies a file into folder under its own name; fails when that name is taken.
     bool copyFileTo(const FolderItem& folder) const;
+    // Replaces target by a copy of this file. The copy is made in a temporary file beside target
+    // and renamed over it, so a copy that fails leaves target as it was; a link at target is
+    // replaced itself, never written through.
+    bool copyFileOver(const FolderItem& target) const;
 
 private:
     QString m_path;

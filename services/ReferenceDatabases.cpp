@@ -65,11 +65,11 @@ void install(const FolderItem& shipped, const FolderItem& copy, const FolderItem
     }
     if (treatment != Treatment::InstallAndOpen || !shipped.exists())
         return;
-    // Equal lengths keep the working copy: a changed database ships with a new length.
-    if (shipped.length() != copy.length()) {
-        copy.remove();
-        shipped.copyFileTo(databases);
-    }
+    // Equal lengths keep the working copy: a changed database ships with a new length. The
+    // new copy takes the old one's place in one step, so a copy that cannot be made leaves the
+    // working copy as it was.
+    if (shipped.length() != copy.length())
+        shipped.copyFileOver(copy);
 }
 
 void installAndOpen(const DatabaseRow& row) {

@@ -126,3 +126,35 @@ TEST_F(FolderItemTest, APathWithATrailingSlashNamesTheItemItself) {
         EXPECT_EQ(link.parent()->path(), m_root.path()) << spelling.toStdString();
     }
 }
+
+TEST_F(FolderItemTest, CopyingOverAFileReplacesItInOneStepOrLeavesItAsItWas) {
+    const FolderItem source(path(QStringLiteral("source.bin")));
+    ASSERT_TRUE(writeBytes(source.path(), QByteArray("new\x00content", 11)));
+    source.setLocked(true);
+    const FolderItem target(path(QStringLiteral("target.bin")));
+    ASSERT_TRUE(writeBytes(target.path(), "old"));
+    EXPECT_TRUE(source.copyFileOver(target));
+    EXPECT_EQ(readBytes(target.path()), QByteArray("new\x00content", 11));
+    EXPECT_TRUE(target.isLocked());
+
+    // A link in the target's place is replaced; what it points to stays as it was.
+    const FolderItem kept(path(QStringLiteral("kept.bin")));
+    ASSERT_TRUE(writeBytes(kept.path(), "kept"));
+    const FolderItem link(path(QStringLiteral("link.bin")));
+    ASSERT_TRUE(QFile::link(kept.path(), link.path()));
+    EXPECT_TRUE(source.copyFileOver(link));
+    EXPECT_FALSE(link.isAlias());
+    EXPECT_EQ(readBytes(link.path()), QByteArray("new\x00content", 11));
+    EXPECT_EQ(readBytes(kept.path()), QByteArray("kept"));
+
+    for (const FolderItem& unreadable :
+         {root().child(QStringLiteral("missing")), root(), FolderItem(path("link-to-nowhere"))}) {
+        QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("link-to-nowhere")));
+        EXPECT_FALSE(unreadable.copyFileOver(kept)) << unreadable.path().toStdString();
+        EXPECT_EQ(readBytes(kept.path()), QByteArray("kept"));
+    }
+    const QStringList left =
+        QDir(m_root.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(left,
+              (QStringList{"kept.bin", "link-to-nowhere", "link.bin", "source.bin", "target.bin"}));
+}

@@ -115,6 +115,29 @@ TEST_F(ReferenceDatabasesTest, AWorkingCopyIsKeptAtEqualLengthAndReplacedAtAnoth
     EXPECT_EQ(listedMessages(), QStringList());
 }
 
+TEST_F(ReferenceDatabasesTest, AShippedFileThatCannotBeCopiedLeavesTheWorkingCopyAsItWas) {
+    shipAll();
+    const FolderItem shippedCensus = resources().child(QStringLiteral("Census.data"));
+    const FolderItem shippedBible = resources().child(QStringLiteral("Bible.data"));
+    QFile::remove(shippedCensus.path());
+    QFile::remove(shippedBible.path());
+    ASSERT_TRUE(QFile::link(m_root.filePath(QStringLiteral("nowhere")), shippedCensus.path()));
+    ASSERT_TRUE(shippedBible.createAsFolder());
+    for (const char* file : {"Census.data", "Bible.data"})
+        makeDatabase(databases().child(QLatin1String(file)), QStringLiteral("working"));
+
+    common::doLinkToDatabases();
+    EXPECT_EQ(markerOf(Session::myCensus), QStringLiteral("working"));
+    EXPECT_EQ(markerOf(Session::myBibleDB), QStringLiteral("working"));
+    EXPECT_EQ(listedMessages(), QStringList());
+    // Nothing is left behind of the copies that could not be made.
+    QStringList expected = fiveDatabases;
+    expected.sort();
+    EXPECT_EQ(QDir(databases().path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
+}
+
 TEST_F(ReferenceDatabasesTest, AMissingOrBrokenDatabaseIsReportedAndTheOthersStillOpen) {
     shipAll();
     QFile::remove(resources().child(QStringLiteral("Census.data")).path());
