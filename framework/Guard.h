@@ -34,9 +34,9 @@ template <class Body> auto guarded(const Location& location, Body&& body) {
     try {
         return std::invoke(std::forward<Body>(body));
     } catch (...) {
-        const RuntimeException failure = currentFailure();
-        if (!reportFailure(failure, location))
-            throw failure;
+        // A failure the reporter does not handle is raised again as it was thrown, kind and all.
+        if (!reportFailure(currentFailure(), location))
+            throw;
     }
     if constexpr (!std::is_void_v<Result>)
         return Result{};

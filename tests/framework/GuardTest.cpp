@@ -93,6 +93,18 @@ TEST(Guard, AFailureInsideTheReporterPassesToTheCaller) {
     framework::setFailureReporter({});
 }
 
+TEST(Guard, AFailureTheReporterDoesNotHandleIsRaisedAgainAsItWasThrown) {
+    framework::setFailureReporter(
+        [](const framework::RuntimeException&, const QString&) { return false; });
+    const Location here = Location::method("common", "x");
+    EXPECT_THROW(framework::guarded(
+                     here, [] { throw framework::OutOfBoundsException(QStringLiteral("row 9")); }),
+                 framework::OutOfBoundsException);
+    EXPECT_THROW(framework::guarded(here, [] { return std::vector<int>{}.at(1); }),
+                 std::out_of_range);
+    framework::setFailureReporter({});
+}
+
 TEST(Guard, DispatchSwallowsEverythingAndReturnsTheEmptyValue) {
     EXPECT_FALSE(framework::dispatch("test", []() -> bool { throw std::logic_error("boom"); }));
     EXPECT_NO_THROW(framework::dispatch("test", [] { throw 1; }));
