@@ -172,24 +172,33 @@ void Window::refresh(bool erase) {
 }
 
 void Window::setDefaultButton(QPushButton* button) {
+    if (m_defaultButton)
+        m_defaultButton->setDefault(false);
     m_defaultButton = button;
     button->setDefault(true);
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_defaultButton && m_defaultButton->isEnabled())
-                m_defaultButton->click();
-        });
-    }
+    bindButtonKeys();
 }
 
 void Window::setCancelButton(QPushButton* button) {
     m_cancelButton = button;
-    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(shortcut, &QShortcut::activated, this, [this] {
-        if (m_cancelButton && m_cancelButton->isEnabled())
-            m_cancelButton->click();
-    });
+    bindButtonKeys();
+}
+
+void Window::bindButtonKeys() {
+    if (m_buttonKeysBound)
+        return;
+    m_buttonKeysBound = true;
+    // A hidden or disabled button ignores its key, as it would ignore a click.
+    const auto press = [this](QPushButton* button) {
+        if (button && button->isEnabled() && button->isVisibleTo(this))
+            button->click();
+    };
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, press] { press(m_defaultButton); });
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this, press] { press(m_cancelButton); });
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {

@@ -64,7 +64,8 @@ public:
     // Repaints the window; with erase the subclass also drops whatever it had drawn.
     virtual void refresh(bool erase);
 
-    // Return and Enter press the default button, Escape presses the cancel button.
+    // Return and Enter press the default button, Escape presses the cancel button. A later call
+    // replaces the earlier button.
     void setDefaultButton(QPushButton* button);
     void setCancelButton(QPushButton* button);
 
@@ -104,8 +105,13 @@ private:
 
     QWidget* m_content = nullptr;
     std::vector<Placement> m_placements;
+    void bindButtonKeys();
+
     QPointer<QPushButton> m_defaultButton;
     QPointer<QPushButton> m_cancelButton;
+    // The key shortcuts are made once: two shortcuts on one key would make it ambiguous, and Qt
+    // fires neither.
+    bool m_buttonKeysBound = false;
     bool m_hasBackColor = false;
     QColor m_backColor = Qt::white;
 };

@@ -3,13 +3,13 @@
 #include "framework/Guard.h"
 #include "framework/ListBox.h"
 #include "framework/Location.h"
+#include "framework/PushButton.h"
 #include "framework/RoundRectangle.h"
 #include "framework/Splitter.h"
 #include "framework/System.h"
 #include "framework/Timer.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 #include <cstdio>
 
@@ -23,8 +23,8 @@ constexpr int windowTop = 90;
 constexpr QChar upArrow(30);
 constexpr QChar downArrow(31);
 
-QPushButton* makeButton(const QString& caption, const QString& helpTag) {
-    auto* button = new QPushButton(caption);
+framework::PushButton* makeButton(const QString& caption, const QString& helpTag) {
+    auto* button = new framework::PushButton(caption);
     button->setToolTip(helpTag);
     button->setFont(framework::smallSystemFont());
     return button;
@@ -57,7 +57,7 @@ void WinErrors::createControls() {
     place(OK, {360, 328, 60, 18}, Lock::Right | Lock::Bottom);
     setDefaultButton(OK);
     setCancelButton(OK);
-    connect(OK, &QPushButton::clicked, this, [this] { OK_Action(); });
+    OK->onAction = [this] { OK_Action(); };
 
     ErrorsListBox = new framework::ListBox;
     ErrorsListBox->setObjectName(QStringLiteral("ErrorsListBox"));
@@ -76,7 +76,7 @@ void WinErrors::createControls() {
 
     Clear = makeButton(QStringLiteral("Clear"), QStringLiteral("Clear the messages."));
     place(Clear, {288, 328, 60, 18}, Lock::Right | Lock::Bottom);
-    connect(Clear, &QPushButton::clicked, this, [this] { Clear_Action(); });
+    Clear->onAction = [this] { Clear_Action(); };
 
     updateTimer = new framework::Timer(this);
     updateTimer->setPeriodMs(drainDelayMs);

@@ -7,10 +7,10 @@
 #include <QStringList>
 
 class QLabel;
-class QPushButton;
 
 namespace framework {
 class ListBox;
+class PushButton;
 class RoundRectangle;
 class Splitter;
 class Timer;
@@ -47,10 +47,10 @@ public:
     void myWindowSplitter_Open();
 
     framework::RoundRectangle* ErrorRoundRectangle = nullptr;
-    QPushButton* OK = nullptr;
+    framework::PushButton* OK = nullptr;
     framework::ListBox* ErrorsListBox = nullptr;
     QLabel* NumMessages = nullptr;
-    QPushButton* Clear = nullptr;
+    framework::PushButton* Clear = nullptr;
     framework::Timer* updateTimer = nullptr;
     QLabel* ErrorDescription = nullptr;
     framework::Splitter* myWindowSplitter = nullptr;

@@ -1,10 +1,15 @@
 #include "framework/Window.h"
 
+#include "framework/PushButton.h"
+#include "support/QtPrinting.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using framework::Lock;
 using framework::Locks;
@@ -70,4 +75,43 @@ TEST(Window, BackgroundIsWhiteUntilABackColourIsSwitchedOn) {
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
     window.setHasBackColor(true);
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+TEST(Window, ReturnEnterAndEscapePressTheLatestDefaultAndCancelButtons) {
+    framework::Window window;
+    window.setContentSize(300, 100);
+    std::map<QString, int> presses;
+    const auto makeButton = [&](const char* name, int left) {
+        auto* button = new framework::PushButton(QString::fromLatin1(name));
+        button->onAction = [&presses, name] { ++presses[QString::fromLatin1(name)]; };
+        window.place(button, {left, 10, 60, 20}, Lock::Left | Lock::Top);
+        return button;
+    };
+    framework::PushButton* earlier = makeButton("earlier", 10);
+    framework::PushButton* later = makeButton("later", 80);
+    framework::PushButton* cancel = makeButton("cancel", 150);
+    window.setDefaultButton(earlier);
+    window.setDefaultButton(later);
+    window.setCancelButton(cancel);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(earlier->isDefault());
+    EXPECT_TRUE(later->isDefault());
+
+    const std::pair<Qt::Key, std::map<QString, int>> cases[] = {
+        {Qt::Key_Return, {{QStringLiteral("later"), 1}}},
+        {Qt::Key_Enter, {{QStringLiteral("later"), 2}}},
+        {Qt::Key_Escape, {{QStringLiteral("later"), 2}, {QStringLiteral("cancel"), 1}}},
+    };
+    for (const auto& [key, expected] : cases) {
+        QTest::keyClick(&window, key);
+        EXPECT_EQ(presses, expected) << QKeySequence(key).toString().toStdString();
+    }
+    later->setEnabled(false);
+    cancel->hide();
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(presses, (std::map<QString, int>{{QStringLiteral("later"), 2},
+                                               {QStringLiteral("cancel"), 1}}));
 }

@@ -4,13 +4,13 @@
 #include "framework/Guard.h"
 #include "framework/Handle.h"
 #include "framework/ListBox.h"
+#include "framework/PushButton.h"
 #include "framework/System.h"
 #include "framework/Timer.h"
 #include "services/FailureReporting.h"
 #include "support/TestEnvironment.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
