@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <climits>
 
 namespace framework {
 
@@ -19,24 +18,15 @@ void Splitter::addControl(QWidget* control, bool beforeSplitter) {
 }
 
 void Splitter::moveBy(int deltaY) {
-    int areaTop = INT_MAX;
-    for (const auto& pane : m_before) {
-        if (pane)
-            areaTop = std::min(areaTop, pane->y());
-    }
-    int areaBottom = INT_MIN;
-    for (const auto& pane : m_after) {
-        if (pane)
-            areaBottom = std::max(areaBottom, pane->geometry().bottom() + 1);
-    }
-    if (areaTop == INT_MAX)
-        areaTop = 0;
-    if (areaBottom == INT_MIN)
-        areaBottom = parentWidget()->height();
-
-    const int lowest = areaTop + m_minBeforeArea;
-    const int highest = areaBottom - m_minAfterArea - height();
-    const int newY = std::clamp(y() + deltaY, lowest, std::max(lowest, highest));
+    // The areas run from the divider to the edges of the window's content, so the design's
+    // minimums hold whatever the panes' own sizes are.
+    const int lowest = m_minBeforeArea;
+    const int highest = parentWidget()->height() - m_minAfterArea - height();
+    // A window made too small may have pushed the divider past a limit; a drag then only brings
+    // it back towards its limits, never jumps it across.
+    const int low = std::min(lowest, y());
+    const int high = std::max({highest, y(), low});
+    const int newY = std::clamp(y() + deltaY, low, high);
     const int shift = newY - y();
     if (shift == 0)
         return;

@@ -10,8 +10,9 @@ namespace framework {
 class Window;
 
 // A horizontal divider that the user drags up and down. Panes before it end at its top edge,
-// panes after it start below it; a drag keeps at least minBeforeArea pixels above and
-// minAfterArea pixels below.
+// panes after it start below it; a drag keeps at least minBeforeArea pixels between the top of
+// the window's content and the divider, and minAfterArea pixels between the divider and the
+// bottom of the content.
 class Splitter final : public QWidget {
     Q_OBJECT
 public:
