@@ -44,7 +44,22 @@ void ListBox::resizeEvent(QResizeEvent* event) {
 }
 
 void ListBox::addRow(const QStringList& cells) {
-    addTopLevelItem(new QTreeWidgetItem(cells));
+    auto* item = new QTreeWidgetItem(cells);
+    // Rows are not drop targets, so a dragged row lands between rows and stays a row of the list.
+    item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
+    addTopLevelItem(item);
+}
+
+void ListBox::setDragReorderRows(bool on) {
+    setDragDropMode(on ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
+    if (m_requiresSelection && command.testFlag(QItemSelectionModel::Deselect))
+        return QItemSelectionModel::NoUpdate;
+    return command;
 }
 
 void ListBox::deleteAllRows() {

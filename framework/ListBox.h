@@ -27,6 +27,11 @@ public:
     QString cell(int row, int column) const;
     // Scrolls so that row is the top visible row.
     void setScrollPosition(int row);
+    // With a required selection the user cannot take the selected row away (Ctrl+click);
+    // code still can.
+    void setRequiresSelection(bool required) { m_requiresSelection = required; }
+    // Lets the user drag rows to new places in the list; a row is never dropped into another.
+    void setDragReorderRows(bool on);
 
     // Called on a key press with the key's text; answering true swallows the key.
     std::function<bool(const QString& key)> onKeyDown;
@@ -34,12 +39,15 @@ public:
     std::function<void()> onChange;
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColumnWidths();
     QList<int> m_widthPercents;
+    bool m_requiresSelection = false;
 };
 
 } // namespace framework
