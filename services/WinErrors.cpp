@@ -39,7 +39,13 @@ WinErrors::WinErrors() {
     setContentSize(contentWidth, contentHeight);
     setMinimumSize(400, 250);
     setMaximumSize(32000, 32000);
+    // A floating window: showing it brings it to the front but leaves the keyboard with the
+    // window that has it, so a child's typing goes on reaching the play window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     createControls();
+    // The list comes first when the keyboard enters the window, then Clear, then OK.
+    setTabOrder(ErrorsListBox, Clear);
+    setTabOrder(Clear, OK);
 }
 
 framework::Location WinErrors::location(const char* what) const {
@@ -63,7 +69,8 @@ void WinErrors::createControls() {
     ErrorsListBox->setObjectName(QStringLiteral("ErrorsListBox"));
     ErrorsListBox->setHeadings({QStringLiteral("Date"), QStringLiteral("Messages")});
     ErrorsListBox->setColumnWidthPercents({30, 180});
-    ErrorsListBox->setDragDropMode(QAbstractItemView::InternalMove);
+    ErrorsListBox->setRequiresSelection(true);
+    ErrorsListBox->setDragReorderRows(true);
     ErrorsListBox->setFont(framework::smallSystemFont());
     ErrorsListBox->onKeyDown = [this](const QString& key) { return ErrorsListBox_KeyDown(key); };
     ErrorsListBox->onChange = [this] { ErrorsListBox_Change(); };

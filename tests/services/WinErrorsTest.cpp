@@ -5,6 +5,8 @@
 #include "framework/Handle.h"
 #include "framework/ListBox.h"
 #include "framework/PushButton.h"
+#include "framework/RoundRectangle.h"
+#include "framework/Splitter.h"
 #include "framework/System.h"
 #include "framework/Timer.h"
 #include "services/FailureReporting.h"
@@ -136,6 +138,57 @@ TEST_F(WinErrorsTest, TheFirstMessagePlacesTheWindowAtTheRightOfTheScreen) {
     EXPECT_EQ(window().y(), 90);
     EXPECT_EQ(window().content()->size(), QSize(440, 368));
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Messages"));
+}
+
+TEST_F(WinErrorsTest, ControlsFollowTheDesignAndKeepToTheirLockedEdges) {
+    struct ControlRow {
+        QWidget* control;
+        QRect designed;
+        QRect grown; // after the content grows by 60 x 100 pixels
+    };
+    WinErrors& w = window();
+    const ControlRow rows[] = {
+        {w.ErrorRoundRectangle, {20, 170, 400, 146}, {20, 270, 460, 146}},
+        {w.OK, {360, 328, 60, 18}, {420, 428, 60, 18}},
+        {w.ErrorsListBox, {20, 14, 400, 144}, {20, 14, 460, 244}},
+        {w.NumMessages, {20, 327, 256, 20}, {20, 427, 316, 20}},
+        {w.Clear, {288, 328, 60, 18}, {348, 428, 60, 18}},
+        {w.ErrorDescription, {40, 190, 360, 106}, {40, 290, 420, 106}},
+        {w.myWindowSplitter, {20, 161, 400, 7}, {20, 261, 460, 7}},
+    };
+    for (const ControlRow& row : rows)
+        EXPECT_EQ(row.control->geometry(), row.designed) << row.control->objectName().toStdString();
+    EXPECT_EQ(w.OK->text(), QStringLiteral("OK"));
+    EXPECT_EQ(
+        w.OK->toolTip(),
+        QStringLiteral("Hide this window. Window will re-open with existing and new errors."));
+    EXPECT_EQ(w.Clear->text(), QStringLiteral("Clear"));
+    EXPECT_EQ(w.Clear->toolTip(), QStringLiteral("Clear the messages."));
+    EXPECT_EQ(w.ErrorsListBox->headerItem()->text(0), QStringLiteral("Date"));
+    EXPECT_EQ(w.ErrorsListBox->headerItem()->text(1), QStringLiteral("Messages"));
+    const int listWidth = w.ErrorsListBox->viewport()->width();
+    EXPECT_EQ(w.ErrorsListBox->columnWidth(0), listWidth * 30 / 100);
+    EXPECT_EQ(w.ErrorsListBox->columnWidth(1), listWidth * 180 / 100);
+    EXPECT_EQ(w.minimumSize(), QSize(400, 250));
+
+    w.resize(w.width() + 60, w.height() + 100);
+    QTest::qWait(1);
+    for (const ControlRow& row : rows)
+        EXPECT_EQ(row.control->geometry(), row.grown) << row.control->objectName().toStdString();
+}
+
+TEST_F(WinErrorsTest, FloatsWithoutTakingTheKeyboardAndTabsFromTheListToClearToOk) {
+    WinErrors& w = window();
+    EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    std::vector<QWidget*> tabOrder;
+    for (QWidget* next = w.nextInFocusChain(); next != &w; next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            tabOrder.push_back(next);
+    }
+    const std::vector<QWidget*> expected = {w.ErrorsListBox, w.Clear, w.OK};
+    EXPECT_EQ(tabOrder, expected);
 }
 
 TEST_F(WinErrorsTest, ArrowKeysShowTheNeighbouringRowWithinTheList) {
