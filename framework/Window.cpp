@@ -18,6 +18,24 @@
 #include <algorithm>
 
 namespace framework {
+namespace {
+
+struct Span {
+    int start = 0;
+    int length = 0;
+};
+
+// A control's place along one axis: locked to both edges it stretches with the window, locked
+// to the far edge alone it moves with it, otherwise it stays.
+Span spanAlong(bool nearLocked, bool farLocked, int start, int length, int farGap, int total) {
+    if (nearLocked && farLocked)
+        return {start, std::max(0, total - start - farGap)};
+    if (farLocked)
+        return {total - farGap - length, length};
+    return {start, length};
+}
+
+} // namespace
 
 Window::Window(QWidget* parent) : QMainWindow(parent), m_content(new QWidget(this)) {
     setCentralWidget(m_content);
@@ -88,26 +106,13 @@ Window::Placement* Window::placementOf(QWidget* control) {
 void Window::applyLocks(Placement& placement) const {
     if (!placement.control)
         return;
-    const int contentWidth = m_content->width();
-    const int contentHeight = m_content->height();
-    const bool left = placement.locks & static_cast<int>(Lock::Left);
-    const bool top = placement.locks & static_cast<int>(Lock::Top);
-    const bool right = placement.locks & static_cast<int>(Lock::Right);
-    const bool bottom = placement.locks & static_cast<int>(Lock::Bottom);
-
-    int x = placement.left;
-    int width = placement.width;
-    if (left && right)
-        width = contentWidth - placement.left - placement.rightGap;
-    else if (right)
-        x = contentWidth - placement.rightGap - placement.width;
-    int y = placement.top;
-    int height = placement.height;
-    if (top && bottom)
-        height = contentHeight - placement.top - placement.bottomGap;
-    else if (bottom)
-        y = contentHeight - placement.bottomGap - placement.height;
-    placement.control->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    const auto locked = [&](Lock edge) { return (placement.locks & static_cast<int>(edge)) != 0; };
+    const Span horizontal = spanAlong(locked(Lock::Left), locked(Lock::Right), placement.left,
+                                      placement.width, placement.rightGap, m_content->width());
+    const Span vertical = spanAlong(locked(Lock::Top), locked(Lock::Bottom), placement.top,
+                                    placement.height, placement.bottomGap, m_content->height());
+    placement.control->setGeometry(horizontal.start, vertical.start, horizontal.length,
+                                   vertical.length);
 }
 
 bool Window::eventFilter(QObject* watched, QEvent* event) {
