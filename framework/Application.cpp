@@ -72,6 +72,8 @@ void Application::quit(int exitCode) {
 }
 
 QString Application::executablePath() const {
+    if (!m_executablePath.isEmpty())
+        return m_executablePath;
     return QCoreApplication::applicationFilePath();
 }
 

@@ -43,6 +43,8 @@ public:
     void setQuitter(Quitter quitter) { m_quitter = std::move(quitter); }
 
     QString executablePath() const;
+    // Tests put the executable elsewhere, so that what lies beside it is theirs.
+    void setExecutablePath(QString path) { m_executablePath = std::move(path); }
     int majorVersion() const { return m_majorVersion; }
     int minorVersion() const { return m_minorVersion; }
     int bugVersion() const { return m_bugVersion; }
@@ -56,6 +58,7 @@ private:
     MenuBar* m_menuBar = nullptr;
     std::map<QString, MenuHandler> m_handlers;
     Quitter m_quitter;
+    QString m_executablePath;
     bool m_quitting = false;
     int m_majorVersion = 0;
     int m_minorVersion = 0;

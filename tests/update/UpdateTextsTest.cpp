@@ -1,0 +1,97 @@
+#include "update/UpdateWindowTexts.h"
+#include "update/UpdaterEngine.h"
+
+#include "support/QtPrinting.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Text {
+    std::function<QString()> lookUp;
+    const char* qualifiedName;
+    const char* englishUtf8;
+};
+
+const std::vector<Text>& everyText() {
+    static const std::vector<Text> texts = {
+        {[] { return UpdaterEngine::kNoInternetConnection(); },
+         "UpdaterEngine.kNoInternetConnection", "No Internet connection available."},
+        {[] { return UpdaterEngine::kYouhavethecurrentversion(); },
+         "UpdaterEngine.kYouhavethecurrentversion", "You have the current version."},
+        {[] { return UpdaterEngine::kFailedToFindUpdate(); }, "UpdaterEngine.kFailedToFindUpdate",
+         "An error occurred in retrieving update information. Please try again later."},
+        {[] { return UpdaterEngine::kLanguage(); }, "UpdaterEngine.kLanguage", "?"},
+        {[] { return UpdateWindowTexts::kUpdateWindowTitle(); }, "UpdateWindow.kUpdateWindowTitle",
+         "Software Update"},
+        {[] { return UpdateWindowTexts::kNewUpdateAvailable(); },
+         "UpdateWindow.kNewUpdateAvailable", "A new version of % is available!"},
+        {[] { return UpdateWindowTexts::kXIsAvailable(); }, "UpdateWindow.kXIsAvailable",
+         "%1 %2 is now available\xE2\x80\x94you have %3. Would you like to download it now?"},
+        {[] { return UpdateWindowTexts::kReleaseNotesLabel(); }, "UpdateWindow.kReleaseNotesLabel",
+         "Release notes:"},
+        {[] { return UpdateWindowTexts::kSkipThisVersion(); }, "UpdateWindow.kSkipThisVersion",
+         "Skip This Version"},
+        {[] { return UpdateWindowTexts::kRemindMeLater(); }, "UpdateWindow.kRemindMeLater",
+         "Remind Me Later"},
+        {[] { return UpdateWindowTexts::kInstallUpdate(); }, "UpdateWindow.kInstallUpdate",
+         "Install Update"},
+        {[] { return UpdateWindowTexts::kCancel(); }, "UpdateWindow.kCancel", "Cancel"},
+        {[] { return UpdateWindowTexts::kFailedToDownloadFile(); },
+         "UpdateWindow.kFailedToDownloadFile",
+         "Failed to download file. We got less bytes than we should."},
+        {[] { return UpdateWindowTexts::kFailedToDownloadFile2(); },
+         "UpdateWindow.kFailedToDownloadFile2",
+         "Failed to download file. The file does not match the checksum."},
+        {[] { return UpdateWindowTexts::kFailedToWriteUpdater(); },
+         "UpdateWindow.kFailedToWriteUpdater",
+         "Failed to write the updater to disc. No update was installed. "},
+        {[] { return UpdateWindowTexts::kFailedToLaunchUpdater(); },
+         "UpdateWindow.kFailedToLaunchUpdater", "Failed to launch the updater. Error %"},
+        {[] { return UpdateWindowTexts::kNetworkError(); }, "UpdateWindow.kNetworkError",
+         "Download failed with a network error: %"},
+    };
+    return texts;
+}
+
+// Translates every localisable text to its qualified name in brackets, and counts the lookups.
+class NamingTranslator final : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char*,
+                      int) const override {
+        ++lookups;
+        if (QByteArray(context) != "Localizable")
+            return {};
+        return u'[' + QString::fromUtf8(sourceText) + u']';
+    }
+    bool isEmpty() const override { return false; }
+    mutable int lookups = 0;
+};
+
+} // namespace
+
+TEST(UpdateTexts, WithoutATranslationEveryTextIsItsEnglishDefaultByteForByte) {
+    for (const Text& text : everyText())
+        EXPECT_EQ(text.lookUp().toUtf8(), QByteArray(text.englishUtf8)) << text.qualifiedName;
+    EXPECT_EQ(UpdateWindowTexts::kXIsAvailable().size(), 70);
+    EXPECT_EQ(UpdateWindowTexts::kXIsAvailable().toUtf8().size(), 72);
+    EXPECT_EQ(UpdateWindowTexts::kFailedToWriteUpdater().size(), 62);
+}
+
+TEST(UpdateTexts, ATranslationIsLookedUpByTheQualifiedNameOnEveryUse) {
+    NamingTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    for (const Text& text : everyText()) {
+        const int before = translator.lookups;
+        EXPECT_EQ(text.lookUp(), u'[' + QString::fromLatin1(text.qualifiedName) + u']');
+        EXPECT_EQ(text.lookUp(), text.lookUp());
+        EXPECT_EQ(translator.lookups - before, 3) << text.qualifiedName;
+    }
+    QCoreApplication::removeTranslator(&translator);
+}

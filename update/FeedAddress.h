@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace update {
+
+// The address of the web server that holds the update feed, as the build sets it.
+QString updateServerAddress();
+
+// The address of the application's update feed on that server: "/Updates/" + the application
+// name without its blanks + "/appcast.xml". The Open sequence hands it to UpdaterEngine::Init.
+QString feedAddress(const QString& applicationName);
+
+} // namespace update

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "framework/Handle.h"
+#include "framework/OutsideUpdater.h"
+#include "update/FeedSocket.h"
+
+#include <QString>
+
+#include <memory>
+
+// The software-update engine: a module that holds the update subsystem's state for the whole
+// run. The Open sequence starts it once with Init; the Check for Updates command calls
+// CheckForUpdates. It never reports to the messages window: what it shows goes to message boxes.
+namespace UpdaterEngine {
+
+// The feed address, its host and the application name, as Init was given them.
+inline QString URL;
+inline QString domainName;
+inline QString appname;
+// The outside update framework's updater once it has loaded; it then does all checking.
+inline framework::Handle<framework::OutsideUpdater> updaterRef;
+// The socket of the last check of the engine's own; the next check replaces it.
+inline std::unique_ptr<update::FeedSocket> updatesocket;
+// Whether the user asked for the check under way: only then is its outcome reported.
+inline bool Manually = false;
+// Reset and set by the feed reader for each feed it reads.
+inline bool FoundUpdate = false;
+inline bool FoundCurrentVersion = false;
+// Nothing sets it: Check for Updates without the outside framework does nothing.
+inline bool TestWindowsOnMac = false;
+
+// Start-up: keeps the feed address, loads the outside update framework when it lies beside the
+// executable, and from the second launch on, without that framework and unless the automatic
+// check is switched off, starts the engine's own check. Last it stores the second-launch flag.
+// An empty applicationName takes the executable's name. Failures pass to the caller; then the
+// flag is not stored.
+void Init(const QString& feedAddress, const QString& applicationName);
+
+// The Check for Updates command: the outside framework's check that the user sees; without that
+// framework nothing happens. Failures pass to the caller.
+void CheckForUpdates();
+
+// Loads "Sparkle.framework" from the executable's folder; every failure ends it silently.
+void CheckUpdateMac();
+
+enum class CheckKind { Automatic, AskedByUser };
+
+// Starts a check of the engine's own: resolves the feed's host and, when it resolves, sends
+// the feed request. A check the user asked for first forgets the version offered last, and
+// tells the user when there is no connection; the automatic check gives up silently.
+void SearchUpdate(CheckKind kind);
+
+// True when the feed's host name resolves; nothing is sent to the server.
+bool HasInternetConnection();
+
+// The host of an address: what stands between "//" and the next "/", "?" or "#", without a user
+// part or a port. Empty for an address without "//".
+QString findDomainName(const QString& address);
+
+// The message box of a failed check: kFailedToFindUpdate, two line ends and detail.
+void DisplayError(const QString& detail);
+
+// Copies the system's HTTP proxy onto socket; a proxy that cannot be read changes nothing.
+void SetSocketProxy(update::FeedSocket& socket);
+
+// Update preferences, in the per-application store; every read goes to the store.
+void SavePrefValue(const QString& key, const QString& value);
+// The empty text when the key is absent or holds something that is not text.
+QString LoadPrefValue(const QString& key);
+QString LastUpdateVersion();
+void setLastUpdateVersion(const QString& version);
+// True when the stored text is "true", letter case ignored.
+bool SecondLaunchFlag();
+void setSecondLaunchFlag(bool launchedBefore);
+// The outside updater's own setting when it has loaded; otherwise false only when the stored
+// "automaticallyChecksForUpdates" is "false", letter case ignored.
+bool automaticallyCheckForUpdates();
+
+// Whether candidate is newer than known. Only the runs of the digits 0 to 9 count, as whole
+// numbers of any size compared from the left, the shorter list padded with zeros; when they are
+// all equal, the text with more runs is the newer.
+bool VersionIsNewer(const QString& known, const QString& candidate);
+
+// The engine's localisable texts; the empty language asks for the running localisation.
+QString kNoInternetConnection(const QString& language = {});
+QString kYouhavethecurrentversion(const QString& language = {});
+QString kFailedToFindUpdate(const QString& language = {});
+QString kLanguage(const QString& language = {});
+
+// Finalisation: every property goes back to its initial value; the outside updater and the
+// last feed socket are released.
+void release();
+
+} // namespace UpdaterEngine
