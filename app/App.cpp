@@ -4,6 +4,8 @@
 #include "services/Session.h"
 #include "services/SessionVariables.h"
 #include "settings/WinPreferences.h"
+#include "update/FeedAddress.h"
+#include "update/UpdaterEngine.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -39,6 +41,7 @@ void App::eventOpen() {
         Session::applicationName = QStringLiteral("Bopplet");
         commonWE::doSetSessionVariables();
         WinPreferences::instance().hide();
+        UpdaterEngine::Init(update::feedAddress(Session::applicationName), QString());
     });
 }
 
@@ -79,7 +82,7 @@ bool App::_HelpVisitVLSWebSite_Action() {
 }
 
 bool App::_HelpCheckforUpdates_Action() {
-    return menuCommand("HelpCheckforUpdates", true, [] {});
+    return menuCommand("HelpCheckforUpdates", true, [] { UpdaterEngine::CheckForUpdates(); });
 }
 
 bool App::_FileBlackBackground_Action() {

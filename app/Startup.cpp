@@ -8,6 +8,7 @@
 #include "services/FailureReporting.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
+#include "update/UpdaterEngine.h"
 
 #include <QApplication>
 
@@ -119,5 +120,6 @@ void Startup::finalize() {
     catalogue::release();
     framework::SingleInstances::releaseAll();
     Session::release();
+    UpdaterEngine::release();
     m_app.reset();
 }
