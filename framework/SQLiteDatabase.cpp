@@ -25,17 +25,36 @@ private:
 
 namespace {
 
+// Whether SQLite reads a statement in text, as opposed to nothing but blanks, comments and
+// semicolons. Asking SQLite itself keeps a comment that holds a quote or a semicolon what it is.
+bool holdsStatement(sqlite3* connection, const char* text, const char* end) {
+    while (text < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* tail = nullptr;
+        const int result =
+            sqlite3_prepare_v2(connection, text, static_cast<int>(end - text), &next, &tail);
+        sqlite3_finalize(next);
+        // Text that does not even prepare is more than a comment, and so is text after a NUL
+        // character, where SQLite stops reading.
+        if (result != SQLITE_OK || next || !tail || tail <= text)
+            return true;
+        text = tail;
+    }
+    return false;
+}
+
 // Owns one prepared statement.
 class Statement final {
 public:
     Statement(sqlite3* connection, const QString& sql) {
         const QByteArray text = sql.toUtf8();
+        const char* const end = text.constData() + text.size();
         const char* tail = nullptr;
         m_result = sqlite3_prepare_v2(connection, text.constData(), static_cast<int>(text.size()),
                                       &m_native, &tail);
         if (m_result == SQLITE_OK && !m_native)
             m_emptyStatement = true;
-        else if (m_result == SQLITE_OK && !QByteArray(tail).trimmed().isEmpty())
+        else if (m_result == SQLITE_OK && tail && holdsStatement(connection, tail, end))
             m_extraStatements = true;
     }
     ~Statement() { sqlite3_finalize(m_native); }

@@ -37,7 +37,9 @@ public:
     bool isConnected() const { return static_cast<bool>(m_connection); }
     void close();
 
-    // Runs one statement; rows it returns are dropped.
+    // Both take exactly one statement: a text that holds a second one fails before anything runs,
+    // while comments, blanks and semicolons after the statement are fine.
+    // Rows that the statement returns are dropped.
     void sqlExecute(const QString& sql, const QVariantList& parameters = {});
     // Runs one query; nil when it failed.
     Handle<RecordSet> sqlSelect(const QString& sql, const QVariantList& parameters = {});
