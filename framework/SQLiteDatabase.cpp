@@ -158,10 +158,15 @@ bool SQLiteDatabase::open(OpenMode mode, bool mayCreate) {
         return false;
     }
     m_connection = std::move(connection);
-    // Only reading the schema tells a database from any other file.
-    sqlSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (m_error) {
-        const QString reason = m_errorMessage;
+    // Only reading the schema tells a database from any other file. SQLite takes an empty file
+    // for a database without tables, which is all a writer needs to start; a reader would find
+    // nothing in it.
+    const Handle<RecordSet> schema =
+        sqlSelect(QStringLiteral("SELECT count(*) AS entries FROM sqlite_master"));
+    const bool empty = !m_error && mode == OpenMode::ReadOnly &&
+                       schema->field(QStringLiteral("entries")) == QLatin1String("0");
+    if (m_error || empty) {
+        const QString reason = empty ? QStringLiteral("it is empty") : m_errorMessage;
         close();
         fail(QStringLiteral("'%1' is not a database: %2").arg(m_path, reason));
         return false;

@@ -30,7 +30,8 @@ public:
     void setDatabaseFile(const FolderItem& file);
 
     // Opens the file and checks by a query that it is a database (SQLite would otherwise "open"
-    // any file). Read-only by default; it never creates a file.
+    // any file). Read-only by default, when an empty file or a database without tables fails
+    // too; it never creates a file.
     bool connect(OpenMode mode = OpenMode::ReadOnly);
     // Makes a new database file, or opens the existing one, for reading and writing.
     bool createDatabaseFile();

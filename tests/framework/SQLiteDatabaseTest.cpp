@@ -112,8 +112,10 @@ TEST_F(SQLiteDatabaseTest, OneStatementMayBeFollowedByCommentsSemicolonsAndBlank
 TEST_F(SQLiteDatabaseTest, OnlyADatabaseFileConnectsAndConnectingNeverCreatesOne) {
     const FolderItem text = file(QStringLiteral("text.data"));
     ASSERT_TRUE(testing_support::writeBytes(text.path(), QByteArray(4096, 'x')));
+    const FolderItem empty = file(QStringLiteral("empty.data"));
+    ASSERT_TRUE(testing_support::writeBytes(empty.path(), {}));
     const FolderItem missing = file(QStringLiteral("missing.data"));
-    for (const FolderItem& item : {text, missing, FolderItem(m_folder.path())}) {
+    for (const FolderItem& item : {text, empty, missing, FolderItem(m_folder.path())}) {
         SQLiteDatabase database(item);
         EXPECT_FALSE(database.connect()) << item.path().toStdString();
         EXPECT_FALSE(database.isConnected());
@@ -121,6 +123,11 @@ TEST_F(SQLiteDatabaseTest, OnlyADatabaseFileConnectsAndConnectingNeverCreatesOne
     }
     EXPECT_FALSE(missing.exists());
     EXPECT_EQ(testing_support::readBytes(text.path()), QByteArray(4096, 'x'));
+    // A writer may start from an empty file.
+    SQLiteDatabase database(empty);
+    ASSERT_TRUE(database.connect(OpenMode::ReadWrite)) << database.errorMessage().toStdString();
+    database.sqlExecute(QStringLiteral("CREATE TABLE Names (Name TEXT)"));
+    EXPECT_FALSE(database.error());
 }
 
 TEST_F(SQLiteDatabaseTest, AReadWriteConnectionWritesAndTheChangeIsReadBack) {
