@@ -89,18 +89,19 @@ void Startup::newAppInstance() {
 void Startup::applicationAddMenuHandlers() {
     step(Step::ApplicationAddMenuHandlers);
     App& app = *m_app;
+    namespace names = menuItemNames;
     const std::pair<const char*, bool (App::*)()> bindings[] = {
-        {"HelpAboutBoppletX", &App::_HelpAboutBoppletX_Action},
-        {"FileRotate", &App::_FileRotate_Action},
-        {"FileSound", &App::_FileSound_Action},
-        {"FileWipeClean", &App::_FileWipeClean_Action},
-        {"FileQuit", &App::_FileQuit_Action},
-        {"FileKeyboard", &App::_FileKeyboard_Action},
-        {"HelpMinimize", &App::_HelpMinimize_Action},
-        {"HelpVisitVLSWebSite", &App::_HelpVisitVLSWebSite_Action},
-        {"HelpCheckforUpdates", &App::_HelpCheckforUpdates_Action},
-        {"FileBlackBackground", &App::_FileBlackBackground_Action},
-        {"HelpPreferences", &App::_HelpPreferences_Action},
+        {names::HelpAboutBoppletX, &App::_HelpAboutBoppletX_Action},
+        {names::FileRotate, &App::_FileRotate_Action},
+        {names::FileSound, &App::_FileSound_Action},
+        {names::FileWipeClean, &App::_FileWipeClean_Action},
+        {names::FileQuit, &App::_FileQuit_Action},
+        {names::FileKeyboard, &App::_FileKeyboard_Action},
+        {names::HelpMinimize, &App::_HelpMinimize_Action},
+        {names::HelpVisitVLSWebSite, &App::_HelpVisitVLSWebSite_Action},
+        {names::HelpCheckforUpdates, &App::_HelpCheckforUpdates_Action},
+        {names::FileBlackBackground, &App::_FileBlackBackground_Action},
+        {names::HelpPreferences, &App::_HelpPreferences_Action},
     };
     for (const auto& [itemName, handler] : bindings)
         app.addMenuHandler(QString::fromLatin1(itemName),
