@@ -6,6 +6,7 @@
 #include "settings/WinPreferences.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace {
@@ -36,7 +37,7 @@ App& App::instance() {
 
 void App::eventOpen() {
     framework::guarded(appLocation("Open"), [] {
-        Session::applicationName = QStringLiteral("Bopplet");
+        Session::applicationName = QCoreApplication::applicationName();
         commonWE::doSetSessionVariables();
         WinPreferences::instance().hide();
     });

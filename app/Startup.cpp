@@ -10,13 +10,15 @@
 #include "settings/WinPreferences.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
 
 namespace {
+
+Q_LOGGING_CATEGORY(startupLog, "app.startup", QtWarningMsg)
 
 bool hasDisplay() {
     const auto isSet = [](const char* name) {
@@ -38,12 +40,16 @@ void Startup::step(Step entered) {
 }
 
 int Startup::run(int& argc, char** argv) {
+    // Set once, here; the preferences store and the maker's folder read them from Qt.
+    QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
+    QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
     std::optional<QApplication> runtime;
     if (!QCoreApplication::instance()) {
         if (!hasDisplay()) {
-            std::fputs("Bopplet needs a graphical display, and none is available "
-                       "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n",
-                       stderr);
+            qCCritical(startupLog).noquote()
+                << QCoreApplication::applicationName()
+                << "needs a graphical display, and none is available (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set).";
             return EXIT_FAILURE;
         }
         runtime.emplace(argc, argv);
