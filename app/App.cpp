@@ -8,6 +8,7 @@
 #include "update/UpdaterEngine.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace {
@@ -38,7 +39,7 @@ App& App::instance() {
 
 void App::eventOpen() {
     framework::guarded(appLocation("Open"), [] {
-        Session::applicationName = QStringLiteral("Bopplet");
+        Session::applicationName = QCoreApplication::applicationName();
         commonWE::doSetSessionVariables();
         WinPreferences::instance().hide();
         UpdaterEngine::Init(update::feedAddress(Session::applicationName), QString());

@@ -5,6 +5,7 @@
 namespace {
 
 using framework::MenuItemKind;
+namespace names = menuItemNames;
 
 struct ItemDesign {
     const char* name;
@@ -14,13 +15,13 @@ struct ItemDesign {
 };
 
 constexpr std::array fileItems = {
-    ItemDesign{"FileBlackBackground", "Black Background", "B"},
-    ItemDesign{"FileKeyboard", "Keyboard", "K"},
-    ItemDesign{"FileRotate", "Rotate", "R"},
-    ItemDesign{"FileSound", "Sound", "S"},
-    ItemDesign{"FileWipeClean", "Wipe Clean", "W"},
+    ItemDesign{names::FileBlackBackground, "Black Background", "B"},
+    ItemDesign{names::FileKeyboard, "Keyboard", "K"},
+    ItemDesign{names::FileRotate, "Rotate", "R"},
+    ItemDesign{names::FileSound, "Sound", "S"},
+    ItemDesign{names::FileWipeClean, "Wipe Clean", "W"},
     ItemDesign{"UntitledSeparator", "-", nullptr},
-    ItemDesign{"FileQuit", "&Quit", "Q", MenuItemKind::Quit},
+    ItemDesign{names::FileQuit, "&Quit", "Q", MenuItemKind::Quit},
 };
 
 constexpr std::array editItems = {
@@ -34,12 +35,12 @@ constexpr std::array editItems = {
 };
 
 constexpr std::array helpItems = {
-    ItemDesign{"HelpAboutBoppletX", "About Bopplet", "A", MenuItemKind::About},
-    ItemDesign{"HelpVisitVLSWebSite", "Visit VLS Web Site", ""},
-    ItemDesign{"HelpCheckforUpdates", "Check for Updates", ""},
-    ItemDesign{"HelpPreferences", "Preferences...", ",", MenuItemKind::Preferences},
+    ItemDesign{names::HelpAboutBoppletX, "About Bopplet", "A", MenuItemKind::About},
+    ItemDesign{names::HelpVisitVLSWebSite, "Visit VLS Web Site", ""},
+    ItemDesign{names::HelpCheckforUpdates, "Check for Updates", ""},
+    ItemDesign{names::HelpPreferences, "Preferences...", ",", MenuItemKind::Preferences},
     ItemDesign{"UntitledSeparator0", "-", nullptr},
-    ItemDesign{"HelpMinimize", "Minimize", "M"},
+    ItemDesign{names::HelpMinimize, "Minimize", "M"},
 };
 
 std::unique_ptr<framework::MenuItem> makeItem(const ItemDesign& design) {

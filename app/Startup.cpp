@@ -11,13 +11,15 @@
 #include "update/UpdaterEngine.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
 
 namespace {
+
+Q_LOGGING_CATEGORY(startupLog, "app.startup", QtWarningMsg)
 
 bool hasDisplay() {
     const auto isSet = [](const char* name) {
@@ -39,12 +41,16 @@ void Startup::step(Step entered) {
 }
 
 int Startup::run(int& argc, char** argv) {
+    // Set once, here; the preferences store and the maker's folder read them from Qt.
+    QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
+    QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
     std::optional<QApplication> runtime;
     if (!QCoreApplication::instance()) {
         if (!hasDisplay()) {
-            std::fputs("Bopplet needs a graphical display, and none is available "
-                       "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n",
-                       stderr);
+            qCCritical(startupLog).noquote()
+                << QCoreApplication::applicationName()
+                << "needs a graphical display, and none is available (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set).";
             return EXIT_FAILURE;
         }
         runtime.emplace(argc, argv);
@@ -90,18 +96,19 @@ void Startup::newAppInstance() {
 void Startup::applicationAddMenuHandlers() {
     step(Step::ApplicationAddMenuHandlers);
     App& app = *m_app;
+    namespace names = menuItemNames;
     const std::pair<const char*, bool (App::*)()> bindings[] = {
-        {"HelpAboutBoppletX", &App::_HelpAboutBoppletX_Action},
-        {"FileRotate", &App::_FileRotate_Action},
-        {"FileSound", &App::_FileSound_Action},
-        {"FileWipeClean", &App::_FileWipeClean_Action},
-        {"FileQuit", &App::_FileQuit_Action},
-        {"FileKeyboard", &App::_FileKeyboard_Action},
-        {"HelpMinimize", &App::_HelpMinimize_Action},
-        {"HelpVisitVLSWebSite", &App::_HelpVisitVLSWebSite_Action},
-        {"HelpCheckforUpdates", &App::_HelpCheckforUpdates_Action},
-        {"FileBlackBackground", &App::_FileBlackBackground_Action},
-        {"HelpPreferences", &App::_HelpPreferences_Action},
+        {names::HelpAboutBoppletX, &App::_HelpAboutBoppletX_Action},
+        {names::FileRotate, &App::_FileRotate_Action},
+        {names::FileSound, &App::_FileSound_Action},
+        {names::FileWipeClean, &App::_FileWipeClean_Action},
+        {names::FileQuit, &App::_FileQuit_Action},
+        {names::FileKeyboard, &App::_FileKeyboard_Action},
+        {names::HelpMinimize, &App::_HelpMinimize_Action},
+        {names::HelpVisitVLSWebSite, &App::_HelpVisitVLSWebSite_Action},
+        {names::HelpCheckforUpdates, &App::_HelpCheckforUpdates_Action},
+        {names::FileBlackBackground, &App::_FileBlackBackground_Action},
+        {names::HelpPreferences, &App::_HelpPreferences_Action},
     };
     for (const auto& [itemName, handler] : bindings)
         app.addMenuHandler(QString::fromLatin1(itemName),

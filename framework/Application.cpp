@@ -1,5 +1,6 @@
 #include "framework/Application.h"
 
+#include "framework/Exceptions.h"
 #include "framework/Guard.h"
 #include "framework/MenuBar.h"
 
@@ -39,11 +40,13 @@ void Application::setMenuBar(MenuBar* menuBar) {
 }
 
 void Application::addMenuHandler(const QString& itemName, MenuHandler handler) {
+    MenuItem* item = m_menuBar ? m_menuBar->find(itemName) : nullptr;
+    if (!item)
+        throw NilObjectException(
+            QStringLiteral("cannot bind a handler to '%1': no menu item bears that name")
+                .arg(itemName));
     m_handlers[itemName] = std::move(handler);
-    if (!m_menuBar)
-        return;
-    if (MenuItem* item = m_menuBar->find(itemName))
-        item->setShortcutActive(true);
+    item->setShortcutActive(true);
 }
 
 bool Application::runMenuHandler(const QString& itemName) {

@@ -27,7 +27,9 @@ public:
     MenuBar* menuBar() const { return m_menuBar; }
     void setMenuBar(MenuBar* menuBar);
 
-    // Binds the item of that name to handler; the item's shortcut becomes live.
+    // Binds the item of that name to handler; the item's shortcut becomes live. Throws
+    // NilObjectException when no item of the menu bar bears the name, so that a misspelt name
+    // cannot leave a command without its handler.
     void addMenuHandler(const QString& itemName, MenuHandler handler);
     // Runs the handler bound to the item; false when none is bound.
     bool runMenuHandler(const QString& itemName);

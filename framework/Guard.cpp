@@ -1,5 +1,6 @@
 #include "framework/Guard.h"
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 
 namespace framework {
 namespace {
+
+Q_LOGGING_CATEGORY(failureLog, "framework.failures", QtWarningMsg)
 
 constexpr int maxReportNesting = 3;
 
@@ -21,8 +24,9 @@ int& reportNesting() {
     return s_nesting;
 }
 
-void writeToStderr(const QString& text) {
-    std::fprintf(stderr, "Bopplet: %s\n", text.toLocal8Bit().constData());
+// Goes to Qt's message handler and never to the failure reporter, so it cannot report again.
+void logUnreported(const QString& text) {
+    qCWarning(failureLog).noquote() << text;
 }
 
 struct NestingScope {
@@ -56,7 +60,7 @@ RuntimeException currentFailure() {
 
 bool reportFailure(const RuntimeException& failure, const Location& location) {
     if (!reporter() || reportNesting() >= maxReportNesting) {
-        writeToStderr(QStringLiteral("unreported failure (%1) in '%2'")
+        logUnreported(QStringLiteral("unreported failure (%1) in '%2'")
                           .arg(failure.message(), location.text()));
         return true;
     }
@@ -69,10 +73,12 @@ void reportUnhandled(const char* where, const std::exception_ptr& failure) noexc
         std::rethrow_exception(failure);
     } catch (...) {
         try {
-            writeToStderr(QStringLiteral("unhandled failure (%1) in %2")
+            logUnreported(QStringLiteral("unhandled failure (%1) in %2")
                               .arg(currentFailure().message(), QString::fromUtf8(where)));
         } catch (...) {
-            std::fputs("Bopplet: unhandled failure\n", stderr);
+            // Logging needs memory, which may be what ran out: only the C library can still
+            // say something without throwing.
+            std::fputs("unhandled failure\n", stderr);
         }
     }
 }

@@ -20,10 +20,10 @@ RuntimeException currentFailure();
 
 // Hands a failure to the reporter. A failure inside the reporter passes to the caller.
 // While reports are nested deeper than a few levels (a reporter that keeps failing while it
-// reports), further failures go to stderr so that reporting always ends.
+// reports), further failures are only logged so that reporting always ends.
 bool reportFailure(const RuntimeException& failure, const Location& location);
 
-// Last resort for an entry point that the framework dispatches to: writes to stderr and never
+// Last resort for an entry point that the framework dispatches to: logs the failure and never
 // reports again.
 void reportUnhandled(const char* where, const std::exception_ptr& failure) noexcept;
 

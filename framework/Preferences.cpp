@@ -1,26 +1,29 @@
 #include "framework/Preferences.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace framework {
+namespace {
 
-Preferences::Preferences(const QString& organisation, const QString& application)
-    : m_organisation(organisation), m_application(application) {}
+// Read at every use, so the store follows the names that start-up set.
+QSettings store() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QCoreApplication::organizationName(), QCoreApplication::applicationName());
+}
+
+} // namespace
 
 QString Preferences::value(const QString& key, const QString& defaultValue) const {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_organisation,
-                             m_application);
-    return settings.value(key, defaultValue).toString();
+    return store().value(key, defaultValue).toString();
 }
 
 bool Preferences::contains(const QString& key) const {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_organisation,
-                             m_application);
-    return settings.contains(key);
+    return store().contains(key);
 }
 
 void Preferences::setValue(const QString& key, const QString& value) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_organisation, m_application);
+    QSettings settings = store();
     settings.setValue(key, value);
     settings.sync();
 }

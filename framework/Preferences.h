@@ -5,19 +5,14 @@
 namespace framework {
 
 // The per-application preferences store: a small key/value store of strings kept in the
-// user's configuration folder. Each write is flushed at once.
+// user's configuration folder, under the organisation and application names that start-up
+// gave Qt. Each write is flushed at once.
 class Preferences final {
 public:
-    Preferences(const QString& organisation, const QString& application);
-
     // defaultValue when the key is not set.
     QString value(const QString& key, const QString& defaultValue = {}) const;
     bool contains(const QString& key) const;
     void setValue(const QString& key, const QString& value);
-
-private:
-    QString m_organisation;
-    QString m_application;
 };
 
 } // namespace framework

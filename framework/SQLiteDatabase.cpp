@@ -25,17 +25,36 @@ private:
 
 namespace {
 
+// Whether SQLite reads a statement in text, as opposed to nothing but blanks, comments and
+// semicolons. Asking SQLite itself keeps a comment that holds a quote or a semicolon what it is.
+bool holdsStatement(sqlite3* connection, const char* text, const char* end) {
+    while (text < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* tail = nullptr;
+        const int result =
+            sqlite3_prepare_v2(connection, text, static_cast<int>(end - text), &next, &tail);
+        sqlite3_finalize(next);
+        // Text that does not even prepare is more than a comment, and so is text after a NUL
+        // character, where SQLite stops reading.
+        if (result != SQLITE_OK || next || !tail || tail <= text)
+            return true;
+        text = tail;
+    }
+    return false;
+}
+
 // Owns one prepared statement.
 class Statement final {
 public:
     Statement(sqlite3* connection, const QString& sql) {
         const QByteArray text = sql.toUtf8();
+        const char* const end = text.constData() + text.size();
         const char* tail = nullptr;
         m_result = sqlite3_prepare_v2(connection, text.constData(), static_cast<int>(text.size()),
                                       &m_native, &tail);
         if (m_result == SQLITE_OK && !m_native)
             m_emptyStatement = true;
-        else if (m_result == SQLITE_OK && !QByteArray(tail).trimmed().isEmpty())
+        else if (m_result == SQLITE_OK && tail && holdsStatement(connection, tail, end))
             m_extraStatements = true;
     }
     ~Statement() { sqlite3_finalize(m_native); }
@@ -139,10 +158,15 @@ bool SQLiteDatabase::open(OpenMode mode, bool mayCreate) {
         return false;
     }
     m_connection = std::move(connection);
-    // Only reading the schema tells a database from any other file.
-    sqlSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (m_error) {
-        const QString reason = m_errorMessage;
+    // Only reading the schema tells a database from any other file. SQLite takes an empty file
+    // for a database without tables, which is all a writer needs to start; a reader would find
+    // nothing in it.
+    const Handle<RecordSet> schema =
+        sqlSelect(QStringLiteral("SELECT count(*) AS entries FROM sqlite_master"));
+    const bool empty = !m_error && mode == OpenMode::ReadOnly &&
+                       schema->field(QStringLiteral("entries")) == QLatin1String("0");
+    if (m_error || empty) {
+        const QString reason = empty ? QStringLiteral("it is empty") : m_errorMessage;
         close();
         fail(QStringLiteral("'%1' is not a database: %2").arg(m_path, reason));
         return false;

@@ -30,14 +30,17 @@ public:
     void setDatabaseFile(const FolderItem& file);
 
     // Opens the file and checks by a query that it is a database (SQLite would otherwise "open"
-    // any file). Read-only by default; it never creates a file.
+    // any file). Read-only by default, when an empty file or a database without tables fails
+    // too; it never creates a file.
     bool connect(OpenMode mode = OpenMode::ReadOnly);
     // Makes a new database file, or opens the existing one, for reading and writing.
     bool createDatabaseFile();
     bool isConnected() const { return static_cast<bool>(m_connection); }
     void close();
 
-    // Runs one statement; rows it returns are dropped.
+    // Both take exactly one statement: a text that holds a second one fails before anything runs,
+    // while comments, blanks and semicolons after the statement are fine.
+    // Rows that the statement returns are dropped.
     void sqlExecute(const QString& sql, const QVariantList& parameters = {});
     // Runs one query; nil when it failed.
     Handle<RecordSet> sqlSelect(const QString& sql, const QVariantList& parameters = {});

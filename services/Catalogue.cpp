@@ -15,6 +15,7 @@ namespace {
 using framework::Handle;
 using framework::Picture;
 using framework::Sound;
+using framework::SpecialFolder;
 
 struct SoundCell {
     // Set before the one load attempt begins, so a failed attempt is never repeated.
@@ -32,18 +33,21 @@ std::map<QString, Handle<Picture>>& pictures() {
     return s_pictures;
 }
 
-framework::FolderItem itemFile(const char* name, const char* extension) {
-    return framework::SpecialFolder::resources().child(QString::fromUtf8(name) +
-                                                       QLatin1String(extension));
+} // namespace
+
+QString SoundItem::fileName() const {
+    return QString::fromUtf8(m_name) + QLatin1String(".wav");
 }
 
-} // namespace
+QString PictureItem::fileName() const {
+    return QString::fromUtf8(m_name) + QLatin1String(".png");
+}
 
 framework::Ref<Sound> SoundItem::operator()() const {
     SoundCell& cell = sounds()[QString::fromUtf8(m_name)];
     if (!cell.loaded) {
         cell.loaded = true;
-        cell.permaSound = Sound::open(itemFile(m_name, ".wav"));
+        cell.permaSound = Sound::open(SpecialFolder::resources().child(fileName()));
     }
     return cell.permaSound.get();
 }
@@ -51,7 +55,7 @@ framework::Ref<Sound> SoundItem::operator()() const {
 framework::Ref<Picture> PictureItem::operator()() const {
     Handle<Picture>& pic = pictures()[QString::fromUtf8(m_name)];
     if (pic.isNil())
-        pic = Picture::open(itemFile(m_name, ".png"));
+        pic = Picture::open(SpecialFolder::resources().child(fileName()));
     return pic.get();
 }
 

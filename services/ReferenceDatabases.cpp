@@ -56,27 +56,25 @@ std::vector<DatabaseRow> databaseRows() {
     };
 }
 
-void install(const FolderItem& shipped, const FolderItem& copy, const FolderItem& databases,
-             Treatment treatment) {
-    if (!copy.exists()) {
-        if (shipped.exists())
-            shipped.copyFileTo(databases);
+// Every copy takes its place in one step, made in a temporary file and renamed: a copy that
+// cannot be finished leaves no half-made working copy behind, and a replacing copy leaves the
+// old one as it was.
+void install(const FolderItem& shipped, const FolderItem& copy, Treatment treatment) {
+    if (!shipped.exists())
         return;
+    if (copy.exists()) {
+        // Equal lengths keep the working copy: a changed database ships with a new length.
+        if (treatment != Treatment::InstallAndOpen || shipped.length() == copy.length())
+            return;
     }
-    if (treatment != Treatment::InstallAndOpen || !shipped.exists())
-        return;
-    // Equal lengths keep the working copy: a changed database ships with a new length. The
-    // new copy takes the old one's place in one step, so a copy that cannot be made leaves the
-    // working copy as it was.
-    if (shipped.length() != copy.length())
-        shipped.copyFileOver(copy);
+    shipped.copyFileOver(copy);
 }
 
 void installAndOpen(const DatabaseRow& row) {
     const QString file = QString::fromLatin1(row.file);
     const FolderItem shipped = Session::SpecialFolderResources->child(file);
     const FolderItem copy = Session::SpecialFolderDatabases->child(file);
-    install(shipped, copy, *Session::SpecialFolderDatabases, row.treatment);
+    install(shipped, copy, row.treatment);
     if (!copy.exists()) {
         commonWE::doDisplayError(
             QStringLiteral("Sorry, but there was a problem finding the '%1' database.").arg(file));

@@ -20,9 +20,7 @@ QString fromCodes(std::initializer_list<char16_t> codes) {
 }
 
 QString configured(const QString& key, const QString& builtValue) {
-    const framework::Preferences preferences(QStringLiteral("Varnlow Software"),
-                                             QStringLiteral("Bopplet"));
-    return preferences.value(key, builtValue);
+    return framework::Preferences().value(key, builtValue);
 }
 
 constexpr int userNumber = 7;

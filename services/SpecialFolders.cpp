@@ -8,6 +8,7 @@
 #include "services/FailureReporting.h"
 #include "services/Session.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace commonWE {
@@ -77,8 +78,10 @@ void doSpecialFolders() {
         Session::SpecialFolderTrash = SpecialFolder::trash();
 
         const Handle<FolderItem> applicationData = SpecialFolder::applicationData();
-        Session::SpecialFolderPreferences =
-            madeChild(*applicationData, QStringLiteral("Varnlow Software"));
+        // The maker's folder bears the organisation's name.
+        const QString maker = QCoreApplication::organizationName();
+        Q_ASSERT_X(!maker.isEmpty(), "doSpecialFolders", "start-up names the organisation first");
+        Session::SpecialFolderPreferences = madeChild(*applicationData, maker);
         Session::SpecialFolderTemporary =
             madeChild(*Session::SpecialFolderPreferences, QStringLiteral("VLS Temporary"));
         Session::SpecialFolderDatabases =

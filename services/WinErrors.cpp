@@ -10,10 +10,11 @@
 #include "framework/Timer.h"
 
 #include <QLabel>
-
-#include <cstdio>
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(messagesLog, "services.messages", QtWarningMsg)
 
 using framework::Lock;
 
@@ -127,7 +128,7 @@ void WinErrors::eventOpen() {
 void WinErrors::addErrorMessage(const QString& message) {
     framework::guarded(location("WinErrors.addErrorMessage"), [&] {
         if (UIdoDisplayError.size() >= maxPendingMessages) {
-            std::fprintf(stderr, "Bopplet: too many pending messages, one dropped\n");
+            qCWarning(messagesLog) << "too many pending messages, one dropped";
             return;
         }
         UIdoDisplayError.append(message);

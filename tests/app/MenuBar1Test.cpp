@@ -1,6 +1,7 @@
 #include "app/MenuBar1.h"
 
 #include "framework/Application.h"
+#include "framework/Exceptions.h"
 #include "framework/Window.h"
 
 #include <QAction>
@@ -130,4 +131,21 @@ TEST(MenuBar1, EditItemsStayInert) {
         EXPECT_TRUE(item->action()->shortcut().isEmpty()) << name;
         EXPECT_FALSE(application.runMenuHandler(QString::fromLatin1(name)));
     }
+}
+
+TEST(MenuBar1, AHandlerForANameThatNoItemBearsIsRefused) {
+    framework::Application application;
+    const auto handler = [] { return true; };
+    EXPECT_THROW(application.addMenuHandler(QStringLiteral("FileRotate"), handler),
+                 framework::NilObjectException);
+    application.setMenuBar(&MenuBar1::instance());
+    for (const char* name : {"FileRotat", "filerotate", "FileRotate ", ""}) {
+        EXPECT_THROW(application.addMenuHandler(QString::fromLatin1(name), handler),
+                     framework::NilObjectException)
+            << name;
+        EXPECT_FALSE(application.runMenuHandler(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_FALSE(application.runMenuHandler(QStringLiteral("FileRotate")));
+    application.addMenuHandler(QStringLiteral("FileRotate"), handler);
+    EXPECT_TRUE(application.runMenuHandler(QStringLiteral("FileRotate")));
 }

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
+#include "support/ApplicationNames.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -65,6 +66,15 @@ TEST(Startup, RunsItsStepsInOrderAndOpensBeforeTheEventLoop) {
     EXPECT_TRUE(observed.preferencesHiddenInLoop);
     EXPECT_EQ(observed.windowsInLoop, 1);
     EXPECT_EQ(observed.letterInLoop, 48);
+}
+
+TEST(Startup, NamesTheOrganisationAndTheApplicationForEveryPartThatReadsThem) {
+    const testing_support::ApplicationNames before(QString(), QStringLiteral("app_tests"));
+    Observed observed;
+    runStartup(observed);
+    EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("Varnlow Software"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Bopplet"));
+    EXPECT_EQ(observed.nameInLoop, QStringLiteral("Bopplet"));
 }
 
 TEST(Startup, FinalisationReleasesTheGlobalsAndTheApplicationObject) {

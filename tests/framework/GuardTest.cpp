@@ -1,5 +1,6 @@
 #include "framework/Guard.h"
 #include "framework/Handle.h"
+#include "support/LogCapture.h"
 
 #include <QStringList>
 
@@ -108,4 +109,25 @@ TEST(Guard, AFailureTheReporterDoesNotHandleIsRaisedAgainAsItWasThrown) {
 TEST(Guard, DispatchSwallowsEverythingAndReturnsTheEmptyValue) {
     EXPECT_FALSE(framework::dispatch("test", []() -> bool { throw std::logic_error("boom"); }));
     EXPECT_NO_THROW(framework::dispatch("test", [] { throw 1; }));
+}
+
+TEST(Guard, WhatCannotBeReportedIsLoggedAsAWarningOfTheFailuresCategoryAndOnlyThere) {
+    const testing_support::LogCapture log;
+    framework::reportFailure(framework::RuntimeException(QStringLiteral("no reporter")),
+                             Location::method("common", "early"));
+    framework::dispatch("a timer", [] { throw std::runtime_error("boom"); });
+    ASSERT_EQ(log.logged().size(), 2u);
+    for (const testing_support::LogCapture::Entry& entry : log.logged()) {
+        EXPECT_EQ(entry.type, QtWarningMsg);
+        EXPECT_EQ(entry.category, "framework.failures");
+    }
+    EXPECT_EQ(log.logged()[0].text,
+              QStringLiteral("unreported failure (no reporter) in 'Method: common.early'"));
+    EXPECT_EQ(log.logged()[1].text, QStringLiteral("unhandled failure (boom) in a timer"));
+
+    // The last resort never hands its failure to a reporter.
+    RecordingReporter reporter;
+    framework::dispatch("a click", [] { throw std::runtime_error("lost"); });
+    EXPECT_TRUE(reporter.messages.isEmpty());
+    EXPECT_EQ(log.logged().size(), 3u);
 }

@@ -77,6 +77,9 @@ TEST_F(SQLiteDatabaseTest, FailuresSetTheErrorFlagAndMessageAndASuccessClearsThe
         {"INSERT INTO Names VALUES ('Read', 'only')", {}},
         {"SELECT * FROM Names WHERE Name = ?", {}},
         {"SELECT 1; DROP TABLE Names", {}},
+        {"SELECT 1; -- a note\nDROP TABLE Names", {}},
+        {"SELECT 1; not a statement", {}},
+        {"SELECT 1;; /* ; */ SELECT 2", {}},
     };
     for (const auto& [sql, parameters] : failing) {
         EXPECT_TRUE(database.sqlSelect(QString::fromLatin1(sql), parameters).isNil()) << sql;
@@ -86,13 +89,33 @@ TEST_F(SQLiteDatabaseTest, FailuresSetTheErrorFlagAndMessageAndASuccessClearsThe
     database.sqlExecute(QStringLiteral("SELECT count(*) FROM Names"));
     EXPECT_FALSE(database.error());
     EXPECT_EQ(database.errorMessage(), QString());
+    // SQLite stops reading at a NUL character; what follows it is no comment either.
+    const char hidden[] = "SELECT 1\0; DROP TABLE Names";
+    EXPECT_TRUE(database.sqlSelect(QString::fromUtf8(hidden, sizeof hidden - 1)).isNil());
+    EXPECT_TRUE(database.error());
+}
+
+TEST_F(SQLiteDatabaseTest, OneStatementMayBeFollowedByCommentsSemicolonsAndBlanks) {
+    SQLiteDatabase database(makeNames());
+    ASSERT_TRUE(database.connect());
+    for (const char* sql :
+         {"SELECT count(*) AS n FROM Names; -- note", "SELECT count(*) AS n FROM Names;;",
+          "SELECT count(*) AS n FROM Names; /* a; 'b */ ;\n\t ",
+          "-- first\nSELECT count(*) AS n FROM Names -- ; DROP TABLE Names"}) {
+        const framework::Handle<framework::RecordSet> count =
+            database.sqlSelect(QString::fromLatin1(sql));
+        ASSERT_FALSE(count.isNil()) << sql << ": " << database.errorMessage().toStdString();
+        EXPECT_EQ(count->field(QStringLiteral("n")), QStringLiteral("2")) << sql;
+    }
 }
 
 TEST_F(SQLiteDatabaseTest, OnlyADatabaseFileConnectsAndConnectingNeverCreatesOne) {
     const FolderItem text = file(QStringLiteral("text.data"));
     ASSERT_TRUE(testing_support::writeBytes(text.path(), QByteArray(4096, 'x')));
+    const FolderItem empty = file(QStringLiteral("empty.data"));
+    ASSERT_TRUE(testing_support::writeBytes(empty.path(), {}));
     const FolderItem missing = file(QStringLiteral("missing.data"));
-    for (const FolderItem& item : {text, missing, FolderItem(m_folder.path())}) {
+    for (const FolderItem& item : {text, empty, missing, FolderItem(m_folder.path())}) {
         SQLiteDatabase database(item);
         EXPECT_FALSE(database.connect()) << item.path().toStdString();
         EXPECT_FALSE(database.isConnected());
@@ -100,6 +123,11 @@ TEST_F(SQLiteDatabaseTest, OnlyADatabaseFileConnectsAndConnectingNeverCreatesOne
     }
     EXPECT_FALSE(missing.exists());
     EXPECT_EQ(testing_support::readBytes(text.path()), QByteArray(4096, 'x'));
+    // A writer may start from an empty file.
+    SQLiteDatabase database(empty);
+    ASSERT_TRUE(database.connect(OpenMode::ReadWrite)) << database.errorMessage().toStdString();
+    database.sqlExecute(QStringLiteral("CREATE TABLE Names (Name TEXT)"));
+    EXPECT_FALSE(database.error());
 }
 
 TEST_F(SQLiteDatabaseTest, AReadWriteConnectionWritesAndTheChangeIsReadBack) {

@@ -5,13 +5,16 @@
 #include "framework/Sound.h"
 #include "framework/SpecialFolder.h"
 #include "services/Catalogue.h"
-#include "support/CatalogueItems.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 // These tests read what the build put into the application folder's Resources.
@@ -19,6 +22,40 @@
 namespace {
 
 const QDir resources(QStringLiteral(BOPPLET_RESOURCES_DIR));
+const QDir repositoryResources(QStringLiteral(BOPPLET_TEST_SOURCE_DIR "/../resources"));
+
+using Names = std::set<std::string>;
+
+Names filesIn(const QDir& folder) {
+    Names names;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        names.insert(name.toStdString());
+    return names;
+}
+
+Names catalogueFiles() {
+    Names names;
+    for (const catalogue::SoundItem& sound : catalogue::allSounds)
+        names.insert(sound.fileName().toStdString());
+    for (const catalogue::PictureItem& picture : catalogue::allPictures)
+        names.insert(picture.fileName().toStdString());
+    return names;
+}
+
+// The files that CREDITS gives a row: the names that open a line, one or several separated by
+// commas ("Census.data, Postcodes.data, ...").
+Names creditedFiles() {
+    const QString credits = QString::fromUtf8(
+        testing_support::readBytes(repositoryResources.filePath(QStringLiteral("CREDITS"))));
+    const QRegularExpression row(QStringLiteral(R"(^(\w+\.\w+(?:, \w+\.\w+)*)(?:\s|,?$))"),
+                                 QRegularExpression::MultilineOption);
+    Names names;
+    for (const QRegularExpressionMatch& match : row.globalMatch(credits)) {
+        for (const QString& name : match.captured(1).split(QStringLiteral(", ")))
+            names.insert(name.toStdString());
+    }
+    return names;
+}
 
 class ShippedSoundsAndPictures : public ::testing::Test {
 protected:
@@ -91,14 +128,29 @@ std::vector<Query> playWindowQueries() {
 } // namespace
 
 TEST_F(ShippedSoundsAndPictures, EveryItemLoadsFromTheResourcesFolder) {
-    for (const auto& [sound, file] : testing_support::allSounds)
-        EXPECT_FALSE(sound().isNil()) << file;
-    for (const auto& [picture, file] : testing_support::allPictures) {
+    for (const catalogue::SoundItem& sound : catalogue::allSounds)
+        EXPECT_FALSE(sound().isNil()) << sound.name();
+    for (const catalogue::PictureItem& picture : catalogue::allPictures) {
         const framework::Ref<framework::Picture> loaded = picture();
-        ASSERT_FALSE(loaded.isNil()) << file;
-        EXPECT_TRUE(loaded->hasAlphaChannel()) << file;
-        EXPECT_GT(loaded->width(), 0) << file;
+        ASSERT_FALSE(loaded.isNil()) << picture.name();
+        EXPECT_TRUE(loaded->hasAlphaChannel()) << picture.name();
+        EXPECT_GT(loaded->width(), 0) << picture.name();
     }
+}
+
+TEST(ShippedContent, IsTheCatalogueWithTheDatabasesAndTheCatalogueHoldsEveryFileOfTheRepository) {
+    Names expected = catalogueFiles();
+    Names inRepository = filesIn(QDir(repositoryResources.filePath(QStringLiteral("sounds"))));
+    inRepository.merge(filesIn(QDir(repositoryResources.filePath(QStringLiteral("pictures")))));
+    EXPECT_EQ(inRepository, expected);
+    for (const char* database :
+         {"Census.data", "Postcodes.data", "Bible.data", "HTMLcodes.data", "Dictionary.data"})
+        expected.insert(database);
+    EXPECT_EQ(filesIn(resources), expected);
+}
+
+TEST(ShippedContent, CreditsNameEveryShippedFileAndNoOther) {
+    EXPECT_EQ(creditedFiles(), filesIn(resources));
 }
 
 TEST(ShippedDatabases, EveryQueryOfThePlayWindowReturnsARowWithItsFieldsFilled) {

@@ -4,7 +4,6 @@
 #include "framework/Picture.h"
 #include "framework/Sound.h"
 #include "framework/SpecialFolder.h"
-#include "support/CatalogueItems.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -16,8 +15,8 @@
 #include <set>
 #include <vector>
 
-using testing_support::allPictures;
-using testing_support::allSounds;
+using catalogue::allPictures;
+using catalogue::allSounds;
 using testing_support::writePng;
 using testing_support::writeWave;
 
@@ -53,21 +52,25 @@ TEST_F(CatalogueTest, EveryItemLoadsItsOwnFileAndHandsOutTheSameObjectEachTime) 
     std::set<const void*> seen;
     // Only the item's own file is there while it loads, so an item that read another's file
     // would come back nil.
-    for (const auto& [sound, file] : allSounds) {
-        ASSERT_TRUE(writeWave(resource(QLatin1String(file)), 50));
+    for (const catalogue::SoundItem& sound : allSounds) {
+        const QString file = QString::fromUtf8(sound.name()) + QStringLiteral(".wav");
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(writeWave(resource(file), 50));
         const framework::Ref<framework::Sound> first = sound();
-        QFile::remove(resource(QLatin1String(file)));
-        ASSERT_FALSE(first.isNil()) << file;
-        EXPECT_EQ(sound(), first) << file;
-        EXPECT_TRUE(seen.insert(first.get()).second) << file;
+        QFile::remove(resource(file));
+        ASSERT_FALSE(first.isNil());
+        EXPECT_EQ(sound(), first);
+        EXPECT_TRUE(seen.insert(first.get()).second);
     }
-    for (const auto& [picture, file] : allPictures) {
-        ASSERT_TRUE(writePng(resource(QLatin1String(file))));
+    for (const catalogue::PictureItem& picture : allPictures) {
+        const QString file = QString::fromUtf8(picture.name()) + QStringLiteral(".png");
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(writePng(resource(file)));
         const framework::Ref<framework::Picture> first = picture();
-        QFile::remove(resource(QLatin1String(file)));
-        ASSERT_FALSE(first.isNil()) << file;
-        EXPECT_EQ(picture(), first) << file;
-        EXPECT_TRUE(seen.insert(first.get()).second) << file;
+        QFile::remove(resource(file));
+        ASSERT_FALSE(first.isNil());
+        EXPECT_EQ(picture(), first);
+        EXPECT_TRUE(seen.insert(first.get()).second);
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using framework::FolderItem;
 using framework::Handle;
 using framework::SQLiteDatabase;
@@ -81,6 +83,11 @@ QString finding(const char* file) {
         .arg(QLatin1String(file));
 }
 
+QString connecting(const char* file) {
+    return QStringLiteral("Sorry, but there was a problem connecting to the '%1' database.")
+        .arg(QLatin1String(file));
+}
+
 } // namespace
 
 TEST_F(ReferenceDatabasesTest, TheFirstRunCopiesAllFiveAndOpensThemReadOnly) {
@@ -138,23 +145,51 @@ TEST_F(ReferenceDatabasesTest, AShippedFileThatCannotBeCopiedLeavesTheWorkingCop
               expected);
 }
 
-TEST_F(ReferenceDatabasesTest, AMissingOrBrokenDatabaseIsReportedAndTheOthersStillOpen) {
+TEST_F(ReferenceDatabasesTest, AMissingBrokenOrEmptyDatabaseIsReportedAndTheOthersStillOpen) {
     shipAll();
     QFile::remove(resources().child(QStringLiteral("Census.data")).path());
     QFile::remove(resources().child(QStringLiteral("Bible.data")).path());
     ASSERT_TRUE(testing_support::writeBytes(databases().child(QStringLiteral("Bible.data")).path(),
                                             QByteArray(8192, 'x')));
+    // SQLite would take an empty file for a database without tables.
+    ASSERT_TRUE(testing_support::writeBytes(
+        resources().child(QStringLiteral("HTMLcodes.data")).path(), {}));
 
     common::doLinkToDatabases();
-    EXPECT_EQ(listedMessages(),
-              (QStringList{finding("Census.data"),
-                           QStringLiteral("Sorry, but there was a problem connecting to the "
-                                          "'Bible.data' database.")}));
+    EXPECT_EQ(listedMessages(), (QStringList{finding("Census.data"), connecting("Bible.data"),
+                                             connecting("HTMLcodes.data")}));
     EXPECT_TRUE(Session::myCensus.isNil());
     EXPECT_TRUE(Session::myBibleDB.isNil());
-    for (const Handle<SQLiteDatabase>* handle :
-         {&Session::myPostcodesDB, &Session::myHTMLcodesDB, &Session::myDictionary})
+    EXPECT_TRUE(Session::myHTMLcodesDB.isNil());
+    for (const Handle<SQLiteDatabase>* handle : {&Session::myPostcodesDB, &Session::myDictionary})
         EXPECT_EQ(markerOf(*handle), QStringLiteral("shipped"));
+}
+
+TEST_F(ReferenceDatabasesTest, TheFirstCopyIsMadeAsTheReplacingOneIsAndLeavesNothingElse) {
+    shipAll();
+    makeDatabase(databases().child(QStringLiteral("Bible.data")), QStringLiteral("working"), 3);
+    // Installed content is often read-only. Copied through a temporary file, the working copy
+    // keeps the shipped file's own mode; a plain copy made by the superuser adds the owner's
+    // write bit.
+    for (const QString& file : fiveDatabases)
+        ASSERT_EQ(::chmod(QFile::encodeName(resources().child(file).path()).constData(), 0444), 0);
+
+    common::doLinkToDatabases();
+    EXPECT_EQ(listedMessages(), QStringList());
+    for (const QString& file : fiveDatabases) {
+        SCOPED_TRACE(file.toStdString());
+        const QString copy = databases().child(file).path();
+        EXPECT_EQ(testing_support::readBytes(copy),
+                  testing_support::readBytes(resources().child(file).path()));
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0444u);
+    }
+    QStringList expected = fiveDatabases;
+    expected.sort();
+    EXPECT_EQ(QDir(databases().path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
 }
 
 TEST_F(ReferenceDatabasesTest, TheApplicationNameSelectsTheRows) {

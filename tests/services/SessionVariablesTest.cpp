@@ -2,6 +2,9 @@
 
 #include "framework/Preferences.h"
 #include "services/Session.h"
+#include "support/ApplicationNames.h"
+
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -47,8 +50,7 @@ TEST(SessionVariables, AreBuiltWithTheirLengthsAndASecondRunChangesNothing) {
 }
 
 TEST(SessionVariables, SecretsComeFromThePreferencesWhenSetThere) {
-    framework::Preferences preferences(QStringLiteral("Varnlow Software"),
-                                       QStringLiteral("Bopplet"));
+    framework::Preferences preferences;
     preferences.setValue(QStringLiteral("SQLPassword"), QStringLiteral("from-settings"));
     preferences.setValue(QStringLiteral("LoginSalt"), QStringLiteral("salt-setting"));
     commonWE::doSetSessionVariables();
@@ -64,4 +66,16 @@ TEST(SessionVariables, ReleaseEmptiesTextsAndKeepsIntegers) {
     EXPECT_TRUE(Session::applicationName.isEmpty());
     EXPECT_TRUE(Session::SQLHost.isEmpty());
     EXPECT_EQ(Session::SQLPort, 3306);
+}
+
+TEST(SessionVariables, ThePreferencesAreTheStoreOfTheNamesThatStartUpSet) {
+    const testing_support::ApplicationNames names(QStringLiteral("Other Maker"),
+                                                  QStringLiteral("Other"));
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Other Maker"),
+              QStringLiteral("Other"))
+        .setValue(QStringLiteral("LoginSalt"), QStringLiteral("other-salt"));
+    commonWE::doSetSessionVariables();
+    EXPECT_EQ(Session::LoginSalt, QStringLiteral("other-salt"));
+    EXPECT_EQ(framework::Preferences().value(QStringLiteral("LoginSalt")),
+              QStringLiteral("other-salt"));
 }

@@ -6,6 +6,7 @@
 #include "framework/SpecialFolder.h"
 #include "services/FailureReporting.h"
 #include "services/Session.h"
+#include "support/ApplicationNames.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -262,5 +263,14 @@ TEST_F(DeleteFolderTest, ALinkIsNeverFollowedHoweverItsPathIsSpelled) {
             << spelling;
         QFile::remove(path("top-link"));
     }
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(SpecialFoldersTest, TheMakersFolderBearsTheOrganisationNameThatStartUpSet) {
+    const testing_support::ApplicationNames names(QStringLiteral("Other Maker"),
+                                                  QStringLiteral("Other"));
+    commonWE::doSpecialFolders();
+    EXPECT_EQ(pathOf(Session::SpecialFolderPreferences), path("data/Other Maker"));
+    EXPECT_EQ(pathOf(Session::SpecialFolderDatabases), path("data/Other Maker/VLS Databases"));
     EXPECT_EQ(listedMessages(), QStringList());
 }

@@ -10,6 +10,7 @@
 #include "framework/System.h"
 #include "framework/Timer.h"
 #include "services/FailureReporting.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QLabel>
@@ -245,9 +246,13 @@ TEST_F(WinErrorsTest, ThePendingQueueIsBounded) {
     window().updateTimer->setMode(framework::TimerMode::Off);
     for (int message = 0; message < WinErrors::maxPendingMessages + 10; ++message)
         window().UIdoDisplayError.append(QStringLiteral("queued"));
+    const testing_support::LogCapture log;
     window().addErrorMessage(QStringLiteral("one too many"));
     EXPECT_LE(window().UIdoDisplayError.size(), WinErrors::maxPendingMessages + 10);
     EXPECT_NE(window().UIdoDisplayError.last(), QStringLiteral("one too many"));
+    ASSERT_EQ(log.logged().size(), 1u);
+    EXPECT_EQ(log.logged()[0].category, "services.messages");
+    EXPECT_EQ(log.logged()[0].text, QStringLiteral("too many pending messages, one dropped"));
 }
 
 TEST_F(WinErrorsTest, QuittingClosesTheWindowForGood) {

@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
     useTemporaryHome(home.path());
 
     QApplication application(argc, argv);
+    // The names that the program's start-up gives Qt, which the preferences store and the
+    // maker's folder read.
+    QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
+    QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     framework::SingleInstances::releaseAll();
