@@ -6,7 +6,7 @@ namespace UpdaterEngine {
 namespace {
 
 framework::Preferences store() {
-    return framework::Preferences(QStringLiteral("Varnlow Software"), QStringLiteral("Bopplet"));
+    return framework::Preferences();
 }
 
 bool sameText(const QString& text, const QString& other) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,14 +43,13 @@ private:
 };
 
 QString storedValue(const QString& key) {
-    return framework::Preferences(QStringLiteral("Varnlow Software"), QStringLiteral("Bopplet"))
-        .value(key, QStringLiteral("(absent)"));
+    return framework::Preferences().value(key, QStringLiteral("(absent)"));
 }
 
 // A fresh installation, also when the tests share one process.
 void clearStore() {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Varnlow Software"),
-                    QStringLiteral("Bopplet"));
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
     store.clear();
     store.sync();
 }
