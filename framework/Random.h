@@ -12,7 +12,9 @@ public:
     int InRange(int low, int high) const;
 
     using Source = std::function<int(int low, int high)>;
-    // An empty source restores the system's random numbers.
+    // The source is asked for every draw, in order, also for an empty or inverted range (whose
+    // answer is then low whatever the source gives). An empty source restores the system's
+    // random numbers.
     static void setSource(Source source);
 };
 

@@ -1,5 +1,7 @@
 #include "framework/Random.h"
 
+#include "support/ScriptedRandom.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -32,4 +34,21 @@ TEST(Random, TestsCanScriptTheNumbers) {
     EXPECT_EQ(framework::Random().InRange(10, 20), 10);
     EXPECT_EQ(framework::Random().InRange(10, 20), 11);
     framework::Random::setSource({});
+}
+
+TEST(Random, AScriptSeesEveryDrawInOrderAnEmptyOrInvertedOneToo) {
+    using testing_support::Draw;
+    const testing_support::ScriptedRandom script{3, 7, 5, 42};
+    const framework::Random first;
+    const framework::Random second;
+    EXPECT_EQ(first.InRange(1, 4), 3);
+    // An inverted range (a window smaller than its margins) takes its scripted number and still
+    // gives its low end, so the draws after it stay in step.
+    EXPECT_EQ(second.InRange(100, 50), 100);
+    EXPECT_EQ(first.InRange(5, 5), 5);
+    EXPECT_EQ(second.InRange(0, 255), 42);
+    EXPECT_EQ(first.InRange(-100, 100), -100) << "an empty script gives the low end";
+    EXPECT_EQ(script.draws(),
+              (std::vector<Draw>{{1, 4}, {100, 50}, {5, 5}, {0, 255}, {-100, 100}}));
+    EXPECT_EQ(script.remaining(), 0u);
 }

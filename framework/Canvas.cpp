@@ -1,0 +1,69 @@
+#include "framework/Canvas.h"
+
+#include "framework/Guard.h"
+#include "framework/Object2D.h"
+#include "framework/Window.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace framework {
+namespace {
+
+QSize screenSize(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    return screen ? screen->size() : QSize();
+}
+
+} // namespace
+
+Canvas::Canvas(QWidget* parent)
+    : QWidget(parent), m_layer(screenSize(*this).expandedTo(size()), devicePixelRatio()) {
+    // Every paint covers its whole area with the background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect Canvas::drawObject(const Object2D& shape, int x, int y) {
+    fitLayer();
+    const QRect touched = m_layer.drawObject(shape, x, y);
+    update(touched);
+    return touched;
+}
+
+void Canvas::clear() {
+    m_layer.clear();
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent* event) {
+    dispatch("a canvas's Paint event", [&] {
+        fitLayer();
+        const QColor background = backgroundColor();
+        const QImage& image = m_layer.image();
+        const double ratio = m_layer.devicePixelRatio();
+        QPainter painter(this);
+        for (const QRect& area : event->region()) {
+            painter.fillRect(area, background);
+            const QRectF source(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio);
+            painter.drawImage(QRectF(area), image, source);
+        }
+    });
+}
+
+void Canvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    dispatch("a canvas's Resize event", [this] { fitLayer(); });
+}
+
+void Canvas::fitLayer() {
+    m_layer.cover(screenSize(*this).expandedTo(size()), devicePixelRatio());
+}
+
+QColor Canvas::backgroundColor() const {
+    // The window's background switch changes its palette, which repaints this canvas too.
+    const auto* owner = qobject_cast<const Window*>(window());
+    return owner && owner->hasBackColor() ? owner->backColor() : QColor(Qt::white);
+}
+
+} // namespace framework

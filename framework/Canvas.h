@@ -1,0 +1,41 @@
+#pragma once
+
+#include "framework/ObjectLayer.h"
+
+#include <QWidget>
+
+namespace framework {
+
+class Object2D;
+
+// A control that keeps what is drawn on it: objects go once into its object layer, a
+// screen-sized image, and every paint composites the window's background colour (white when
+// the window has none) with that layer. A repaint or an expose therefore never loses an
+// object, a background switch keeps them all, and only clear() removes them. Drawing one object
+// repaints only the area it touched, so it costs the same however many objects are drawn.
+class Canvas final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+
+    // Draws shape once with its drawing point at (x, y) in the canvas's coordinates and answers
+    // the area that it repaints. Throws RuntimeException when the layer cannot grow to a larger
+    // screen.
+    QRect drawObject(const Object2D& shape, int x, int y);
+    // Removes every drawn object; the background shows alone.
+    void clear();
+    const ObjectLayer& layer() const { return m_layer; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Grows the layer to the screen and to the canvas, at the canvas's pixel ratio.
+    void fitLayer();
+    QColor backgroundColor() const;
+
+    ObjectLayer m_layer;
+};
+
+} // namespace framework

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/Object2D.h"
+
+#include <QString>
+
+namespace framework {
+
+// A text drawn as a shape, in the fill colour, with one layout for every text of the program:
+// DejaVu Sans, upright and regular; each line centred horizontally on the drawing point; the
+// first line's baseline on the drawing point and the next lines below it, one line spacing
+// apart. Line breaks may be LF, CR or CR LF. A text size is in points of the drawing's
+// coordinates, one point to a logical pixel.
+class StringShape final : public Object2D {
+public:
+    static constexpr double defaultTextSize = 12;
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text) { m_text = text; }
+    double textSize() const { return m_textSize; }
+    // A size under one point draws at one point.
+    void setTextSize(double points) { m_textSize = points; }
+
+protected:
+    // The outline of the glyphs, which only a border needs.
+    QPainterPath outline() const override;
+    QRectF paint(QPainter& painter) const override;
+
+private:
+    QString m_text;
+    double m_textSize = defaultTextSize;
+};
+
+} // namespace framework
