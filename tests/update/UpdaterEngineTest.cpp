@@ -9,10 +9,10 @@
 #include "update/FeedSocket.h"
 #include "update/SystemProxy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
