@@ -66,7 +66,7 @@ int Startup::runMain() {
     } catch (...) {
         framework::reportUnhandled("start-up", std::current_exception());
     }
-    return EXIT_SUCCESS;
+    return EXIT_FAILURE;
 }
 
 void Startup::earlyStartup() {
@@ -110,7 +110,8 @@ void Startup::applicationAddMenuHandlers() {
 void Startup::lateStartup() {
     step(Step::LateStartup);
     step(Step::MakeDefaultView);
-    // The preferences window is the default window; the reference is dropped at once.
+    // The preferences window is the default window; the reference is dropped at once. The Open
+    // sequence has made the window already, unless it failed before it got there.
     WinPreferences::instance();
 }
 

@@ -54,8 +54,8 @@ bool Application::runMenuHandler(const QString& itemName) {
 }
 
 void Application::initialise(const std::function<void()>& lateStartup) {
-    lateStartup();
     eventOpen();
+    lateStartup();
 }
 
 int Application::exec() {

@@ -32,7 +32,9 @@ public:
     // Runs the handler bound to the item; false when none is bound.
     bool runMenuHandler(const QString& itemName);
 
-    // Runs lateStartup, then raises the Open event, as the framework's initialisation does.
+    // Raises the Open event, then runs lateStartup, as the framework's initialisation does. The
+    // Open event comes first so that the windows it refers to are made inside it, and a failure
+    // in their creation reaches its own handling.
     void initialise(const std::function<void()>& lateStartup);
     int exec();
 

@@ -16,11 +16,13 @@ public:
 // the same object afterwards. T must be default-constructible by SingleInstance.
 template <class T> class SingleInstance {
 public:
+    // A window lays itself out in its constructor, and its Open event follows. A failure in
+    // either passes to the caller; a window whose Open event failed stays, and later calls
+    // return it.
     static T& instance() {
         if (!s_instance) {
             s_instance = new T();
             SingleInstances::registerRelease([] { release(); });
-            // A window lays itself out in its constructor; its Open event comes after.
             if constexpr (requires(T & object) { object.windowCreated(); })
                 s_instance->windowCreated();
         }

@@ -46,7 +46,7 @@ Window::Window(QWidget* parent) : QMainWindow(parent), m_content(new QWidget(thi
 Window::~Window() = default;
 
 void Window::windowCreated() {
-    dispatch("a window's Open event", [this] { eventOpen(); });
+    eventOpen();
 }
 
 void Window::place(QWidget* control, const QRect& rect, Locks locks) {

@@ -31,7 +31,8 @@ public:
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;
 
-    // Raised once, after the subclass has created its controls.
+    // Raises the Open event, once, after the subclass has created its controls. The event runs
+    // without a guard: a failure passes to the code that created the window.
     void windowCreated();
 
     QWidget* content() const { return m_content; }

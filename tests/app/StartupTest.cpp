@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 using Step = Startup::Step;
@@ -23,9 +26,13 @@ struct Observed {
     QString nameInLoop;
 };
 
-int runStartup(Observed& observed) {
+int runStartup(Observed& observed, const std::function<void(Step)>& alsoOnStep = {}) {
     Startup startup;
-    startup.onStep = [&](Step step) { observed.steps.push_back(step); };
+    startup.onStep = [&](Step step) {
+        observed.steps.push_back(step);
+        if (alsoOnStep)
+            alsoOnStep(step);
+    };
     startup.eventLoop = [&] {
         observed.preferencesHiddenInLoop =
             WinPreferences::exists() && !WinPreferences::instance().isVisible();
@@ -89,4 +96,29 @@ TEST(Startup, EveryLaunchStartsTheLetterCycleAtZero) {
         char* argv[] = {name, nullptr};
         startup.run(argc, argv);
     }
+}
+
+TEST(Startup, AnUnhandledFailureEndsTheProgramWithAFailingExitCodeAfterFinalisation) {
+    Observed observed;
+    const int exitCode = runStartup(observed, [](Step step) {
+        if (step == Step::MakeDefaultView)
+            throw std::runtime_error("no default window");
+    });
+    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(observed.steps.back(), Step::Finalize);
+    EXPECT_EQ(std::count(observed.steps.begin(), observed.steps.end(), Step::EventLoop), 0);
+}
+
+// The Open sequence is what first refers to the preferences window, so that a failure in the
+// window's Open event ends the sequence and is reported under "Method: App.Open".
+TEST(Startup, TheOpenSequenceMakesThePreferencesWindowBeforeTheDefaultViewStep) {
+    Observed observed;
+    bool madeAndHidden = false;
+    runStartup(observed, [&](Step step) {
+        if (step == Step::LateStartup)
+            madeAndHidden = WinPreferences::exists() && WinPreferences::instance().isHidden();
+    });
+    EXPECT_TRUE(madeAndHidden);
+    EXPECT_TRUE(observed.preferencesHiddenInLoop);
+    EXPECT_EQ(observed.windowsInLoop, 1);
 }

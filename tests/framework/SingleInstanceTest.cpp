@@ -1,0 +1,51 @@
+#include "framework/SingleInstance.h"
+
+#include "framework/Exceptions.h"
+#include "framework/Guard.h"
+#include "framework/Window.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OpeningWindow final : public framework::Window,
+                            public framework::SingleInstance<OpeningWindow> {
+    friend class framework::SingleInstance<OpeningWindow>;
+
+public:
+    static inline int opens = 0;
+    static inline bool failToOpen = false;
+
+protected:
+    void eventOpen() override {
+        ++opens;
+        if (failToOpen)
+            throw framework::NilObjectException(QStringLiteral("no settings"));
+    }
+
+private:
+    OpeningWindow() = default;
+};
+
+} // namespace
+
+TEST(SingleInstance, AFailureInTheOpenEventPassesToTheCodeThatAskedForTheWindow) {
+    OpeningWindow::opens = 0;
+    OpeningWindow::failToOpen = true;
+    QStringList reports;
+    framework::setFailureReporter(
+        [&](const framework::RuntimeException& error, const QString& location) {
+            reports << location + QStringLiteral(": ") + error.message();
+            return true;
+        });
+    framework::guarded(framework::Location::method(QStringLiteral("App"), QStringLiteral("Open")),
+                       [] { OpeningWindow::instance().hide(); });
+    EXPECT_EQ(reports, QStringList{QStringLiteral("Method: App.Open: no settings")});
+
+    // The window stays, and its Open event is not raised again.
+    ASSERT_TRUE(OpeningWindow::exists());
+    EXPECT_NO_THROW(OpeningWindow::instance());
+    EXPECT_EQ(OpeningWindow::opens, 1);
+}
