@@ -117,8 +117,9 @@ void Startup::lateStartup() {
 
 void Startup::finalize() {
     step(Step::Finalize);
-    catalogue::release();
+    // Windows first: one may still hold a sound of the catalogue or use the globals as it goes.
     framework::SingleInstances::releaseAll();
+    catalogue::release();
     Session::release();
     m_app.reset();
 }

@@ -27,6 +27,10 @@ Application* Application::current() {
     return currentApplication();
 }
 
+MenuBar* Application::menuBar() const {
+    return m_menuBar;
+}
+
 void Application::setMenuBar(MenuBar* menuBar) {
     if (m_menuBar)
         disconnect(m_menuBar, nullptr, this, nullptr);

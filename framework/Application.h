@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -24,7 +25,8 @@ public:
 
     static Application* current();
 
-    MenuBar* menuBar() const { return m_menuBar; }
+    // Null once the bar has been deleted.
+    MenuBar* menuBar() const;
     void setMenuBar(MenuBar* menuBar);
 
     // Binds the item of that name to handler; the item's shortcut becomes live.
@@ -55,7 +57,7 @@ protected:
     virtual void eventOpen() {}
 
 private:
-    MenuBar* m_menuBar = nullptr;
+    QPointer<MenuBar> m_menuBar;
     std::map<QString, MenuHandler> m_handlers;
     Quitter m_quitter;
     bool m_quitting = false;

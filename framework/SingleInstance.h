@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
+#include <type_traits>
 
 namespace framework {
 
@@ -20,12 +23,17 @@ public:
     // either passes to the caller; a window whose Open event failed stays, and later calls
     // return it.
     static T& instance() {
-        if (!s_instance) {
-            s_instance = new T();
-            SingleInstances::registerRelease([] { release(); });
-            if constexpr (requires(T & object) { object.windowCreated(); })
-                s_instance->windowCreated();
+        if (s_instance)
+            return *s_instance;
+        s_instance = new T();
+        SingleInstances::registerRelease([] { release(); });
+        if constexpr (std::is_base_of_v<QObject, T>) {
+            // Deleted by anyone else (Qt, a close for good), it is forgotten, never dangling.
+            T* object = s_instance;
+            QObject::connect(object, &QObject::destroyed, [object] { forget(object); });
         }
+        if constexpr (requires(T & object) { object.windowCreated(); })
+            s_instance->windowCreated();
         return *s_instance;
     }
     static bool exists() { return s_instance != nullptr; }

@@ -12,14 +12,14 @@
 namespace catalogue {
 namespace {
 
-using framework::Handle;
 using framework::Picture;
+using framework::SharedHandle;
 using framework::Sound;
 
 struct SoundCell {
     // Set before the one load attempt begins, so a failed attempt is never repeated.
     bool loaded = false;
-    Handle<Sound> permaSound;
+    SharedHandle<Sound> permaSound;
 };
 
 std::map<QString, SoundCell>& sounds() {
@@ -27,8 +27,8 @@ std::map<QString, SoundCell>& sounds() {
     return s_sounds;
 }
 
-std::map<QString, Handle<Picture>>& pictures() {
-    static std::map<QString, Handle<Picture>> s_pictures;
+std::map<QString, SharedHandle<Picture>>& pictures() {
+    static std::map<QString, SharedHandle<Picture>> s_pictures;
     return s_pictures;
 }
 
@@ -39,27 +39,25 @@ framework::FolderItem itemFile(const char* name, const char* extension) {
 
 } // namespace
 
-framework::Ref<Sound> SoundItem::operator()() const {
+SharedHandle<Sound> SoundItem::operator()() const {
     SoundCell& cell = sounds()[QString::fromUtf8(m_name)];
     if (!cell.loaded) {
         cell.loaded = true;
         cell.permaSound = Sound::open(itemFile(m_name, ".wav"));
     }
-    return cell.permaSound.get();
+    return cell.permaSound;
 }
 
-framework::Ref<Picture> PictureItem::operator()() const {
-    Handle<Picture>& pic = pictures()[QString::fromUtf8(m_name)];
+SharedHandle<Picture> PictureItem::operator()() const {
+    SharedHandle<Picture>& pic = pictures()[QString::fromUtf8(m_name)];
     if (pic.isNil())
         pic = Picture::open(itemFile(m_name, ".png"));
-    return pic.get();
+    return pic;
 }
 
 void release() {
-    for (auto& [name, cell] : sounds()) {
-        Handle<Sound> dropped = std::move(cell.permaSound);
-        cell.permaSound = nullptr;
-    }
+    for (auto& [name, cell] : sounds())
+        cell.permaSound.reset();
 }
 
 } // namespace catalogue

@@ -1,10 +1,16 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
+#include "framework/SingleInstance.h"
+#include "framework/SpecialFolder.h"
+#include "framework/Window.h"
+#include "services/Catalogue.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -121,4 +127,50 @@ TEST(Startup, TheOpenSequenceMakesThePreferencesWindowBeforeTheDefaultViewStep) 
     EXPECT_TRUE(madeAndHidden);
     EXPECT_TRUE(observed.preferencesHiddenInLoop);
     EXPECT_EQ(observed.windowsInLoop, 1);
+}
+
+namespace {
+
+// A window that, like the play window with its last sound, still uses the catalogue and the
+// program's globals when it is released.
+class LateWindow final : public framework::Window, public framework::SingleInstance<LateWindow> {
+    friend class framework::SingleInstance<LateWindow>;
+
+public:
+    static inline QString nameAtRelease;
+    static inline bool soundAtRelease = false;
+    ~LateWindow() override {
+        nameAtRelease = Session::applicationName;
+        try {
+            soundAtRelease = !catalogue::GoodByeSound().isNil();
+        } catch (...) {
+            soundAtRelease = false;
+        }
+    }
+
+private:
+    LateWindow() = default;
+};
+
+} // namespace
+
+TEST(Startup, FinalisationReleasesTheWindowsBeforeTheCatalogueAndTheGlobals) {
+    // The program as built, with its resources.
+    framework::SpecialFolder::setExecutablePath(QFileInfo(QStringLiteral(BOPPLET_RESOURCES_DIR))
+                                                    .dir()
+                                                    .filePath(QStringLiteral("bin/Bopplet")));
+    LateWindow::nameAtRelease.clear();
+    LateWindow::soundAtRelease = false;
+    Startup startup;
+    startup.eventLoop = [] {
+        LateWindow::instance();
+        return catalogue::GoodByeSound().isNil() ? 1 : 0;
+    };
+    int argc = 1;
+    char name[] = "Bopplet";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(startup.run(argc, argv), 0);
+    EXPECT_FALSE(LateWindow::exists());
+    EXPECT_EQ(LateWindow::nameAtRelease, QStringLiteral("Bopplet"));
+    EXPECT_TRUE(LateWindow::soundAtRelease);
 }

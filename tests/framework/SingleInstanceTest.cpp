@@ -49,3 +49,11 @@ TEST(SingleInstance, AFailureInTheOpenEventPassesToTheCodeThatAskedForTheWindow)
     EXPECT_NO_THROW(OpeningWindow::instance());
     EXPECT_EQ(OpeningWindow::opens, 1);
 }
+
+TEST(SingleInstance, AnInstanceThatWasDeletedIsForgotten) {
+    OpeningWindow::failToOpen = false;
+    delete &OpeningWindow::instance();
+    EXPECT_FALSE(OpeningWindow::exists());
+    OpeningWindow& again = OpeningWindow::instance();
+    EXPECT_EQ(OpeningWindow::existing(), &again);
+}

@@ -94,7 +94,7 @@ TEST_F(ShippedSoundsAndPictures, EveryItemLoadsFromTheResourcesFolder) {
     for (const auto& [sound, file] : testing_support::allSounds)
         EXPECT_FALSE(sound().isNil()) << file;
     for (const auto& [picture, file] : testing_support::allPictures) {
-        const framework::Ref<framework::Picture> loaded = picture();
+        const framework::SharedHandle<framework::Picture> loaded = picture();
         ASSERT_FALSE(loaded.isNil()) << file;
         EXPECT_TRUE(loaded->hasAlphaChannel()) << file;
         EXPECT_GT(loaded->width(), 0) << file;

@@ -55,7 +55,7 @@ TEST_F(CatalogueTest, EveryItemLoadsItsOwnFileAndHandsOutTheSameObjectEachTime) 
     // would come back nil.
     for (const auto& [sound, file] : allSounds) {
         ASSERT_TRUE(writeWave(resource(QLatin1String(file)), 50));
-        const framework::Ref<framework::Sound> first = sound();
+        const framework::SharedHandle<framework::Sound> first = sound();
         QFile::remove(resource(QLatin1String(file)));
         ASSERT_FALSE(first.isNil()) << file;
         EXPECT_EQ(sound(), first) << file;
@@ -63,7 +63,7 @@ TEST_F(CatalogueTest, EveryItemLoadsItsOwnFileAndHandsOutTheSameObjectEachTime) 
     }
     for (const auto& [picture, file] : allPictures) {
         ASSERT_TRUE(writePng(resource(QLatin1String(file))));
-        const framework::Ref<framework::Picture> first = picture();
+        const framework::SharedHandle<framework::Picture> first = picture();
         QFile::remove(resource(QLatin1String(file)));
         ASSERT_FALSE(first.isNil()) << file;
         EXPECT_EQ(picture(), first) << file;
@@ -78,7 +78,7 @@ TEST_F(CatalogueTest, ASoundIsTriedOnceWhileAPictureIsTriedUntilItLoads) {
     ASSERT_TRUE(writePng(resource(QStringLiteral("Cow.png"))));
 
     EXPECT_TRUE(catalogue::Floop().isNil());
-    const framework::Ref<framework::Picture> cow = catalogue::Cow();
+    const framework::SharedHandle<framework::Picture> cow = catalogue::Cow();
     ASSERT_FALSE(cow.isNil());
     QFile::remove(resource(QStringLiteral("Cow.png")));
     EXPECT_EQ(catalogue::Cow(), cow);
@@ -103,4 +103,15 @@ TEST_F(CatalogueTest, TheGoodbyeSoundPlaysAsOneObjectUntilReleased) {
     EXPECT_TRUE(catalogue::GoodByeSound()->isPlaying());
     catalogue::release();
     EXPECT_TRUE(catalogue::GoodByeSound().isNil());
+}
+
+TEST_F(CatalogueTest, ASoundThatAWindowKeepsOutlivesTheCataloguesRelease) {
+    ASSERT_TRUE(writeWave(resource(QStringLiteral("AlienSound.wav")), 2000));
+    const framework::SharedHandle<framework::Sound> kept = catalogue::AlienSound();
+    kept->play();
+    catalogue::release();
+    EXPECT_TRUE(catalogue::AlienSound().isNil());
+    EXPECT_TRUE(kept->isPlaying());
+    kept->stop();
+    EXPECT_FALSE(kept->isPlaying());
 }
