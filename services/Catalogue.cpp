@@ -60,4 +60,9 @@ void release() {
         cell.permaSound.reset();
 }
 
+void reset() {
+    sounds().clear();
+    pictures().clear();
+}
+
 } // namespace catalogue

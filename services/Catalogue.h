@@ -41,6 +41,9 @@ private:
 // lives on until the window drops it. Pictures stay until the process ends.
 void release();
 
+// Forgets every item, loaded or tried, as if the program had just started. For tests.
+void reset();
+
 // Shape sounds: one plays with each vector shape.
 inline constexpr SoundItem Bleenk{"Bleenk"};
 inline constexpr SoundItem Bluup{"Bluup"};

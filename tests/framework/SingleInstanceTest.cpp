@@ -29,6 +29,22 @@ private:
     OpeningWindow() = default;
 };
 
+// Asks for itself while its constructor runs, as a window would whose layout reaches code that
+// refers to the window by its accessor.
+class SelfAskingWindow final : public framework::Window,
+                               public framework::SingleInstance<SelfAskingWindow> {
+    friend class framework::SingleInstance<SelfAskingWindow>;
+
+public:
+    static inline int built = 0;
+
+private:
+    SelfAskingWindow() {
+        if (++built == 1)
+            SelfAskingWindow::instance();
+    }
+};
+
 } // namespace
 
 TEST(SingleInstance, AFailureInTheOpenEventPassesToTheCodeThatAskedForTheWindow) {
@@ -48,6 +64,19 @@ TEST(SingleInstance, AFailureInTheOpenEventPassesToTheCodeThatAskedForTheWindow)
     ASSERT_TRUE(OpeningWindow::exists());
     EXPECT_NO_THROW(OpeningWindow::instance());
     EXPECT_EQ(OpeningWindow::opens, 1);
+}
+
+TEST(SingleInstance, AskingForAnInstanceWhileItIsBuiltIsAFailure) {
+    SelfAskingWindow::built = 0;
+    try {
+        SelfAskingWindow::instance();
+        ADD_FAILURE() << "no failure";
+    } catch (const framework::RuntimeException& failure) {
+        EXPECT_TRUE(failure.message().contains(QStringLiteral("SelfAskingWindow")))
+            << failure.message().toStdString();
+    }
+    EXPECT_EQ(SelfAskingWindow::built, 1);
+    EXPECT_FALSE(SelfAskingWindow::exists());
 }
 
 TEST(SingleInstance, AnInstanceThatWasDeletedIsForgotten) {

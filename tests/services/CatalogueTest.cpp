@@ -24,8 +24,7 @@ using testing_support::writeWave;
 namespace {
 
 // The program as if installed in a folder of the test's own, with an empty "Resources".
-// The catalogue keeps what it loaded for the whole process, and every test runs in a process
-// of its own.
+// The catalogue keeps what it loaded until the test ends.
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,10 +32,6 @@ protected:
         QDir(m_root.path()).mkpath(QStringLiteral("Bopplet/Resources"));
         framework::SpecialFolder::setExecutablePath(
             m_root.filePath(QStringLiteral("Bopplet/bin/Bopplet")));
-    }
-    void TearDown() override {
-        catalogue::release();
-        framework::SpecialFolder::setExecutablePath({});
     }
     QString resource(const QString& file) const {
         return m_root.filePath(QStringLiteral("Bopplet/Resources/") + file);
