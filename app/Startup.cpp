@@ -73,7 +73,7 @@ int Startup::runMain() {
     } catch (...) {
         framework::reportUnhandled("start-up", std::current_exception());
     }
-    return EXIT_SUCCESS;
+    return EXIT_FAILURE;
 }
 
 void Startup::earlyStartup() {
@@ -118,14 +118,16 @@ void Startup::applicationAddMenuHandlers() {
 void Startup::lateStartup() {
     step(Step::LateStartup);
     step(Step::MakeDefaultView);
-    // The preferences window is the default window; the reference is dropped at once.
+    // The preferences window is the default window; the reference is dropped at once. The Open
+    // sequence has made the window already, unless it failed before it got there.
     WinPreferences::instance();
 }
 
 void Startup::finalize() {
     step(Step::Finalize);
-    catalogue::release();
+    // Windows first: one may still hold a sound of the catalogue or use the globals as it goes.
     framework::SingleInstances::releaseAll();
+    catalogue::release();
     Session::release();
     UpdaterEngine::release();
     m_app.reset();

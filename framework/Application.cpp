@@ -28,6 +28,10 @@ Application* Application::current() {
     return currentApplication();
 }
 
+MenuBar* Application::menuBar() const {
+    return m_menuBar;
+}
+
 void Application::setMenuBar(MenuBar* menuBar) {
     if (m_menuBar)
         disconnect(m_menuBar, nullptr, this, nullptr);
@@ -57,8 +61,8 @@ bool Application::runMenuHandler(const QString& itemName) {
 }
 
 void Application::initialise(const std::function<void()>& lateStartup) {
-    lateStartup();
     eventOpen();
+    lateStartup();
 }
 
 int Application::exec() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -24,7 +25,8 @@ public:
 
     static Application* current();
 
-    MenuBar* menuBar() const { return m_menuBar; }
+    // Null once the bar has been deleted.
+    MenuBar* menuBar() const;
     void setMenuBar(MenuBar* menuBar);
 
     // Binds the item of that name to handler; the item's shortcut becomes live. Throws
@@ -34,7 +36,9 @@ public:
     // Runs the handler bound to the item; false when none is bound.
     bool runMenuHandler(const QString& itemName);
 
-    // Runs lateStartup, then raises the Open event, as the framework's initialisation does.
+    // Raises the Open event, then runs lateStartup, as the framework's initialisation does. The
+    // Open event comes first so that the windows it refers to are made inside it, and a failure
+    // in their creation reaches its own handling.
     void initialise(const std::function<void()>& lateStartup);
     int exec();
 
@@ -57,7 +61,7 @@ protected:
     virtual void eventOpen() {}
 
 private:
-    MenuBar* m_menuBar = nullptr;
+    QPointer<MenuBar> m_menuBar;
     std::map<QString, MenuHandler> m_handlers;
     Quitter m_quitter;
     QString m_executablePath;

@@ -1,14 +1,13 @@
 #include "framework/CheckBox.h"
 
-#include "framework/Guard.h"
-
 namespace framework {
 
-CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
-    connect(this, &QCheckBox::toggled, this, [this] {
-        if (onAction)
-            dispatch("a check box's Action event", onAction);
-    });
+CheckBox::CheckBox(const QString& caption, QWidget* parent)
+    : QCheckBox(caption, parent),
+      m_action(this, &QCheckBox::toggled, onAction, "a check box's Action event") {}
+
+void CheckBox::setValue(bool value) {
+    m_action.fromCode([&] { setChecked(value); });
 }
 
 } // namespace framework

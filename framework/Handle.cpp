@@ -1,17 +1,11 @@
 #include "framework/Handle.h"
 
-#include <cxxabi.h>
-#include <cstdlib>
-#include <memory>
+#include "framework/TypeName.h"
 
 namespace framework::detail {
 
-void throwNilObject(const char* typeName) {
-    int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> readable(
-        abi::__cxa_demangle(typeName, nullptr, nullptr, &status), std::free);
-    const QString name = QString::fromUtf8(status == 0 && readable ? readable.get() : typeName);
-    throw NilObjectException(QStringLiteral("use of a missing %1 object").arg(name));
+void throwNilObject(const std::type_info& type) {
+    throw NilObjectException(QStringLiteral("use of a missing %1 object").arg(typeName(type)));
 }
 
 } // namespace framework::detail

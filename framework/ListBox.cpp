@@ -9,17 +9,15 @@
 
 namespace framework {
 
-ListBox::ListBox(QWidget* parent) : QTreeWidget(parent) {
+ListBox::ListBox(QWidget* parent)
+    : QTreeWidget(parent),
+      m_change(this, &QTreeWidget::itemSelectionChanged, onChange, "a list box's Change event") {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
-    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (onChange)
-            dispatch("a list box's Change event", onChange);
-    });
 }
 
 void ListBox::setHeadings(const QStringList& headings) {
@@ -63,7 +61,7 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
 }
 
 void ListBox::deleteAllRows() {
-    clear();
+    m_change.fromCode([this] { clear(); });
 }
 
 int ListBox::rowCount() const {
@@ -76,13 +74,15 @@ int ListBox::selectedIndex() const {
 }
 
 void ListBox::setSelectedIndex(int row) {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item) {
-        clearSelection();
-        return;
-    }
-    setCurrentItem(item);
-    item->setSelected(true);
+    m_change.fromCode([this, row] {
+        QTreeWidgetItem* item = topLevelItem(row);
+        if (!item) {
+            clearSelection();
+            return;
+        }
+        setCurrentItem(item);
+        item->setSelected(true);
+    });
 }
 
 QString ListBox::cell(int row, int column) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ControlEvent.h"
+
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -18,10 +20,13 @@ public:
     void setColumnWidthPercents(const QList<int>& percents);
 
     void addRow(const QStringList& cells);
+    // A failure of the Change event that removing a selected row raises passes to the caller.
     void deleteAllRows();
     int rowCount() const;
     // -1 when no row is selected.
     int selectedIndex() const;
+    // A row that does not exist selects none. A failure of the Change event that the change
+    // raises passes to the caller.
     void setSelectedIndex(int row);
     // Throws OutOfBoundsException for a row or column that does not exist.
     QString cell(int row, int column) const;
@@ -48,6 +53,7 @@ private:
     void applyColumnWidths();
     QList<int> m_widthPercents;
     bool m_requiresSelection = false;
+    ControlEvent m_change;
 };
 
 } // namespace framework

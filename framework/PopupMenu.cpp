@@ -1,16 +1,12 @@
 #include "framework/PopupMenu.h"
 
 #include "framework/Exceptions.h"
-#include "framework/Guard.h"
 
 namespace framework {
 
-PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        if (onChange)
-            dispatch("a pop-up menu's Change event", onChange);
-    });
-}
+PopupMenu::PopupMenu(QWidget* parent)
+    : QComboBox(parent),
+      m_change(this, &QComboBox::currentIndexChanged, onChange, "a pop-up menu's Change event") {}
 
 void PopupMenu::addRow(const QString& text) {
     // A new first row would otherwise select itself; a pop-up starts with nothing selected.
@@ -24,7 +20,7 @@ void PopupMenu::setListIndex(int row) {
     if (row < -1 || row >= count())
         throw OutOfBoundsException(
             QStringLiteral("the pop-up menu has no row %1 of %2").arg(row).arg(count()));
-    setCurrentIndex(row);
+    m_change.fromCode([&] { setCurrentIndex(row); });
 }
 
 QString PopupMenu::rowText(int row) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ControlEvent.h"
+
 #include <QComboBox>
 
 #include <functional>
@@ -17,7 +19,8 @@ public:
     int rowCount() const { return count(); }
     // -1 when no row is selected.
     int listIndex() const { return currentIndex(); }
-    // Throws OutOfBoundsException for a row that does not exist (-1 selects none).
+    // Throws OutOfBoundsException for a row that does not exist (-1 selects none). A failure of
+    // the Change event that the change raises passes to the caller.
     void setListIndex(int row);
     // The text of the selected row; empty when none is selected.
     QString text() const { return currentText(); }
@@ -25,6 +28,9 @@ public:
     QString rowText(int row) const;
 
     std::function<void()> onChange;
+
+private:
+    ControlEvent m_change;
 };
 
 } // namespace framework

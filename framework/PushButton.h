@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ControlEvent.h"
+
 #include <QPushButton>
 
 #include <functional>
@@ -14,6 +16,9 @@ public:
     explicit PushButton(const QString& caption = {}, QWidget* parent = nullptr);
 
     std::function<void()> onAction;
+
+private:
+    ControlEvent m_action;
 };
 
 } // namespace framework

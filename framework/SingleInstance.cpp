@@ -1,5 +1,8 @@
 #include "framework/SingleInstance.h"
 
+#include "framework/Exceptions.h"
+#include "framework/TypeName.h"
+
 #include <vector>
 
 namespace framework {
@@ -20,6 +23,12 @@ void SingleInstances::releaseAll() {
         releases().pop_back();
         release();
     }
+}
+
+void detail::throwAskedForWhileBuilt(const std::type_info& type) {
+    throw RuntimeException(
+        QStringLiteral("the single instance of %1 was asked for while it was being built")
+            .arg(typeName(type)));
 }
 
 } // namespace framework

@@ -1,14 +1,13 @@
 #include "framework/TextArea.h"
 
-#include "framework/Guard.h"
-
 namespace framework {
 
-TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (onTextChange)
-            dispatch("a text area's TextChange event", onTextChange);
-    });
+TextArea::TextArea(QWidget* parent)
+    : QPlainTextEdit(parent), m_textChange(this, &QPlainTextEdit::textChanged, onTextChange,
+                                           "a text area's TextChange event") {}
+
+void TextArea::setText(const QString& text) {
+    m_textChange.fromCode([&] { setPlainText(text); });
 }
 
 } // namespace framework

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ControlEvent.h"
+
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -13,9 +15,13 @@ public:
     explicit TextArea(QWidget* parent = nullptr);
 
     QString text() const { return toPlainText(); }
-    void setText(const QString& text) { setPlainText(text); }
+    // A failure of the TextChange event that the change raises passes to the caller.
+    void setText(const QString& text);
 
     std::function<void()> onTextChange;
+
+private:
+    ControlEvent m_textChange;
 };
 
 } // namespace framework

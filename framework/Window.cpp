@@ -46,11 +46,12 @@ Window::Window(QWidget* parent) : QMainWindow(parent), m_content(new QWidget(thi
 Window::~Window() = default;
 
 void Window::windowCreated() {
-    dispatch("a window's Open event", [this] { eventOpen(); });
+    eventOpen();
 }
 
 void Window::place(QWidget* control, const QRect& rect, Locks locks) {
     control->setParent(m_content);
+    std::erase_if(m_placements, [](const Placement& placement) { return !placement.control; });
     m_placements.push_back(Placement{control, locks});
     setControlGeometry(control, rect);
     control->show();
@@ -73,8 +74,10 @@ void Window::setContentSize(int width, int height) {
     const int menuHeight = isMenuBarVisible() ? menuBar()->sizeHint().height() : 0;
     resize(width, height + menuHeight);
     m_content->resize(width, height);
-    for (Placement& placement : m_placements)
-        setControlGeometry(placement.control, placement.control->geometry());
+    for (Placement& placement : m_placements) {
+        if (placement.control)
+            setControlGeometry(placement.control, placement.control->geometry());
+    }
 }
 
 int Window::controlCount() const {

@@ -31,11 +31,13 @@ public:
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;
 
-    // Raised once, after the subclass has created its controls.
+    // Raises the Open event, once, after the subclass has created its controls. The event runs
+    // without a guard: a failure passes to the code that created the window.
     void windowCreated();
 
     QWidget* content() const { return m_content; }
     // Puts control at rect (content coordinates) and keeps it to the locked edges on resize.
+    // A placed control may be deleted at any time; the window then leaves it out.
     void place(QWidget* control, const QRect& rect, Locks locks);
     // Moves a placed control; its distances to the locked edges follow the new place.
     void setControlGeometry(QWidget* control, const QRect& rect);

@@ -12,15 +12,15 @@
 namespace catalogue {
 namespace {
 
-using framework::Handle;
 using framework::Picture;
+using framework::SharedHandle;
 using framework::Sound;
 using framework::SpecialFolder;
 
 struct SoundCell {
     // Set before the one load attempt begins, so a failed attempt is never repeated.
     bool loaded = false;
-    Handle<Sound> permaSound;
+    SharedHandle<Sound> permaSound;
 };
 
 std::map<QString, SoundCell>& sounds() {
@@ -28,8 +28,8 @@ std::map<QString, SoundCell>& sounds() {
     return s_sounds;
 }
 
-std::map<QString, Handle<Picture>>& pictures() {
-    static std::map<QString, Handle<Picture>> s_pictures;
+std::map<QString, SharedHandle<Picture>>& pictures() {
+    static std::map<QString, SharedHandle<Picture>> s_pictures;
     return s_pictures;
 }
 
@@ -43,27 +43,30 @@ QString PictureItem::fileName() const {
     return QString::fromUtf8(m_name) + QLatin1String(".png");
 }
 
-framework::Ref<Sound> SoundItem::operator()() const {
+SharedHandle<Sound> SoundItem::operator()() const {
     SoundCell& cell = sounds()[QString::fromUtf8(m_name)];
     if (!cell.loaded) {
         cell.loaded = true;
         cell.permaSound = Sound::open(SpecialFolder::resources().child(fileName()));
     }
-    return cell.permaSound.get();
+    return cell.permaSound;
 }
 
-framework::Ref<Picture> PictureItem::operator()() const {
-    Handle<Picture>& pic = pictures()[QString::fromUtf8(m_name)];
+SharedHandle<Picture> PictureItem::operator()() const {
+    SharedHandle<Picture>& pic = pictures()[QString::fromUtf8(m_name)];
     if (pic.isNil())
         pic = Picture::open(SpecialFolder::resources().child(fileName()));
-    return pic.get();
+    return pic;
 }
 
 void release() {
-    for (auto& [name, cell] : sounds()) {
-        Handle<Sound> dropped = std::move(cell.permaSound);
-        cell.permaSound = nullptr;
-    }
+    for (auto& [name, cell] : sounds())
+        cell.permaSound.reset();
+}
+
+void reset() {
+    sounds().clear();
+    pictures().clear();
 }
 
 } // namespace catalogue

@@ -11,16 +11,17 @@ class Sound;
 
 // The built-in sounds and pictures. Each accessor, named after its item, opens the file of the
 // same name (".wav" or ".png") in the resources folder beside the executable on first use and
-// hands out that same object afterwards. A sound is tried only once per run, so one that did
-// not load stays missing; a picture is tried again on every use until it loads. A missing item
-// comes back nil and throws NilObjectException where it is used.
+// hands out that same object afterwards, shared: whoever keeps it (the play window keeps its last
+// sound) owns it together with the catalogue. A sound is tried only once per run, so one that
+// did not load stays missing; a picture is tried again on every use until it loads. A missing
+// item comes back nil and throws NilObjectException where it is used.
 namespace catalogue {
 
 class SoundItem final {
 public:
     constexpr explicit SoundItem(const char* name) : m_name(name) {}
     // Throws NilObjectException when the executable or its folders cannot be found.
-    framework::Ref<framework::Sound> operator()() const;
+    framework::SharedHandle<framework::Sound> operator()() const;
     const char* name() const { return m_name; }
     QString fileName() const;
 
@@ -32,7 +33,7 @@ class PictureItem final {
 public:
     constexpr explicit PictureItem(const char* name) : m_name(name) {}
     // Throws NilObjectException when the executable or its folders cannot be found.
-    framework::Ref<framework::Picture> operator()() const;
+    framework::SharedHandle<framework::Picture> operator()() const;
     const char* name() const { return m_name; }
     QString fileName() const;
 
@@ -40,9 +41,12 @@ private:
     const char* m_name;
 };
 
-// Finalisation: drops every loaded sound while the audio device is still there. Pictures stay
-// until the process ends.
+// Finalisation: the catalogue lets go of every loaded sound; a sound that a window still holds
+// lives on until the window drops it. Pictures stay until the process ends.
 void release();
+
+// Forgets every item, loaded or tried, as if the program had just started. For tests.
+void reset();
 
 } // namespace catalogue
 

@@ -16,4 +16,11 @@ void release() {
         text->clear();
 }
 
+void reset() {
+    release();
+    // The values Session.h starts them with.
+    SQLPort = 0;
+    SQLTimeout = 10;
+}
+
 } // namespace Session

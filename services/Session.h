@@ -45,4 +45,7 @@ inline QString LoginNoReplyPassword;
 // Finalisation: every text becomes empty and every folder and database handle nil.
 void release();
 
+// Every global back to the value it starts with, as in a new process. For tests.
+void reset();
+
 } // namespace Session

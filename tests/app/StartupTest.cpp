@@ -1,15 +1,24 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
+#include "framework/SingleInstance.h"
+#include "framework/SpecialFolder.h"
+#include "framework/Window.h"
+#include "services/Catalogue.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
 #include "support/ApplicationNames.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 using Step = Startup::Step;
@@ -24,9 +33,13 @@ struct Observed {
     QString nameInLoop;
 };
 
-int runStartup(Observed& observed) {
+int runStartup(Observed& observed, const std::function<void(Step)>& alsoOnStep = {}) {
     Startup startup;
-    startup.onStep = [&](Step step) { observed.steps.push_back(step); };
+    startup.onStep = [&](Step step) {
+        observed.steps.push_back(step);
+        if (alsoOnStep)
+            alsoOnStep(step);
+    };
     startup.eventLoop = [&] {
         observed.preferencesHiddenInLoop =
             WinPreferences::exists() && !WinPreferences::instance().isVisible();
@@ -99,4 +112,75 @@ TEST(Startup, EveryLaunchStartsTheLetterCycleAtZero) {
         char* argv[] = {name, nullptr};
         startup.run(argc, argv);
     }
+}
+
+TEST(Startup, AnUnhandledFailureEndsTheProgramWithAFailingExitCodeAfterFinalisation) {
+    Observed observed;
+    const int exitCode = runStartup(observed, [](Step step) {
+        if (step == Step::MakeDefaultView)
+            throw std::runtime_error("no default window");
+    });
+    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(observed.steps.back(), Step::Finalize);
+    EXPECT_EQ(std::count(observed.steps.begin(), observed.steps.end(), Step::EventLoop), 0);
+}
+
+// The Open sequence is what first refers to the preferences window, so that a failure in the
+// window's Open event ends the sequence and is reported under "Method: App.Open".
+TEST(Startup, TheOpenSequenceMakesThePreferencesWindowBeforeTheDefaultViewStep) {
+    Observed observed;
+    bool madeAndHidden = false;
+    runStartup(observed, [&](Step step) {
+        if (step == Step::LateStartup)
+            madeAndHidden = WinPreferences::exists() && WinPreferences::instance().isHidden();
+    });
+    EXPECT_TRUE(madeAndHidden);
+    EXPECT_TRUE(observed.preferencesHiddenInLoop);
+    EXPECT_EQ(observed.windowsInLoop, 1);
+}
+
+namespace {
+
+// A window that, like the play window with its last sound, still uses the catalogue and the
+// program's globals when it is released.
+class LateWindow final : public framework::Window, public framework::SingleInstance<LateWindow> {
+    friend class framework::SingleInstance<LateWindow>;
+
+public:
+    static inline QString nameAtRelease;
+    static inline bool soundAtRelease = false;
+    ~LateWindow() override {
+        nameAtRelease = Session::applicationName;
+        try {
+            soundAtRelease = !catalogue::GoodByeSound().isNil();
+        } catch (...) {
+            soundAtRelease = false;
+        }
+    }
+
+private:
+    LateWindow() = default;
+};
+
+} // namespace
+
+TEST(Startup, FinalisationReleasesTheWindowsBeforeTheCatalogueAndTheGlobals) {
+    // The program as built, with its resources.
+    framework::SpecialFolder::setExecutablePath(QFileInfo(QStringLiteral(BOPPLET_RESOURCES_DIR))
+                                                    .dir()
+                                                    .filePath(QStringLiteral("bin/Bopplet")));
+    LateWindow::nameAtRelease.clear();
+    LateWindow::soundAtRelease = false;
+    Startup startup;
+    startup.eventLoop = [] {
+        LateWindow::instance();
+        return catalogue::GoodByeSound().isNil() ? 1 : 0;
+    };
+    int argc = 1;
+    char name[] = "Bopplet";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(startup.run(argc, argv), 0);
+    EXPECT_FALSE(LateWindow::exists());
+    EXPECT_EQ(LateWindow::nameAtRelease, QStringLiteral("Bopplet"));
+    EXPECT_TRUE(LateWindow::soundAtRelease);
 }

@@ -45,6 +45,23 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{Lock::Left | Lock::Top | Lock::Right | Lock::Bottom,
                                {10, 20, 150, 90}}));
 
+TEST(Window, APlacedControlThatWasDeletedIsLeftOut) {
+    framework::Window window;
+    window.setContentSize(200, 100);
+    auto* kept = new QLabel;
+    auto* deleted = new QLabel;
+    window.place(deleted, {10, 10, 50, 20}, Lock::Left | Lock::Top);
+    window.place(kept, {10, 40, 50, 20}, Lock::Right | Lock::Bottom);
+    window.show();
+    delete deleted;
+    window.setContentSize(300, 160);
+    window.resize(320, 200);
+    QTest::qWait(1);
+    EXPECT_EQ(window.controlCount(), 1);
+    EXPECT_EQ(window.control(0), kept);
+    EXPECT_EQ(kept->geometry(), QRect(130, 140, 50, 20));
+}
+
 namespace {
 class ClosingWindow : public framework::Window {
 public:

@@ -131,7 +131,7 @@ TEST_F(ShippedSoundsAndPictures, EveryItemLoadsFromTheResourcesFolder) {
     for (const catalogue::SoundItem& sound : catalogue::allSounds)
         EXPECT_FALSE(sound().isNil()) << sound.name();
     for (const catalogue::PictureItem& picture : catalogue::allPictures) {
-        const framework::Ref<framework::Picture> loaded = picture();
+        const framework::SharedHandle<framework::Picture> loaded = picture();
         ASSERT_FALSE(loaded.isNil()) << picture.name();
         EXPECT_TRUE(loaded->hasAlphaChannel()) << picture.name();
         EXPECT_GT(loaded->width(), 0) << picture.name();

@@ -23,8 +23,7 @@ using testing_support::writeWave;
 namespace {
 
 // The program as if installed in a folder of the test's own, with an empty "Resources".
-// The catalogue keeps what it loaded for the whole process, and every test runs in a process
-// of its own.
+// The catalogue keeps what it loaded until the test ends.
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,10 +31,6 @@ protected:
         QDir(m_root.path()).mkpath(QStringLiteral("Bopplet/Resources"));
         framework::SpecialFolder::setExecutablePath(
             m_root.filePath(QStringLiteral("Bopplet/bin/Bopplet")));
-    }
-    void TearDown() override {
-        catalogue::release();
-        framework::SpecialFolder::setExecutablePath({});
     }
     QString resource(const QString& file) const {
         return m_root.filePath(QStringLiteral("Bopplet/Resources/") + file);
@@ -56,7 +51,7 @@ TEST_F(CatalogueTest, EveryItemLoadsItsOwnFileAndHandsOutTheSameObjectEachTime) 
         const QString file = QString::fromUtf8(sound.name()) + QStringLiteral(".wav");
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(writeWave(resource(file), 50));
-        const framework::Ref<framework::Sound> first = sound();
+        const framework::SharedHandle<framework::Sound> first = sound();
         QFile::remove(resource(file));
         ASSERT_FALSE(first.isNil());
         EXPECT_EQ(sound(), first);
@@ -66,7 +61,7 @@ TEST_F(CatalogueTest, EveryItemLoadsItsOwnFileAndHandsOutTheSameObjectEachTime) 
         const QString file = QString::fromUtf8(picture.name()) + QStringLiteral(".png");
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(writePng(resource(file)));
-        const framework::Ref<framework::Picture> first = picture();
+        const framework::SharedHandle<framework::Picture> first = picture();
         QFile::remove(resource(file));
         ASSERT_FALSE(first.isNil());
         EXPECT_EQ(picture(), first);
@@ -81,7 +76,7 @@ TEST_F(CatalogueTest, ASoundIsTriedOnceWhileAPictureIsTriedUntilItLoads) {
     ASSERT_TRUE(writePng(resource(QStringLiteral("Cow.png"))));
 
     EXPECT_TRUE(catalogue::Floop().isNil());
-    const framework::Ref<framework::Picture> cow = catalogue::Cow();
+    const framework::SharedHandle<framework::Picture> cow = catalogue::Cow();
     ASSERT_FALSE(cow.isNil());
     QFile::remove(resource(QStringLiteral("Cow.png")));
     EXPECT_EQ(catalogue::Cow(), cow);
@@ -106,4 +101,15 @@ TEST_F(CatalogueTest, TheGoodbyeSoundPlaysAsOneObjectUntilReleased) {
     EXPECT_TRUE(catalogue::GoodByeSound()->isPlaying());
     catalogue::release();
     EXPECT_TRUE(catalogue::GoodByeSound().isNil());
+}
+
+TEST_F(CatalogueTest, ASoundThatAWindowKeepsOutlivesTheCataloguesRelease) {
+    ASSERT_TRUE(writeWave(resource(QStringLiteral("AlienSound.wav")), 2000));
+    const framework::SharedHandle<framework::Sound> kept = catalogue::AlienSound();
+    kept->play();
+    catalogue::release();
+    EXPECT_TRUE(catalogue::AlienSound().isNil());
+    EXPECT_TRUE(kept->isPlaying());
+    kept->stop();
+    EXPECT_FALSE(kept->isPlaying());
 }

@@ -1,16 +1,24 @@
+#include "framework/AudioMixer.h"
+#include "framework/Guard.h"
+#include "framework/Random.h"
 #include "framework/SingleInstance.h"
+#include "framework/SpecialFolder.h"
+#include "framework/System.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
-// Points every standard folder at a fresh temporary directory, so that no test ever touches
+// Points every standard folder at the temporary directory home, so that no test ever touches
 // the real home folder.
 void useTemporaryHome(const QString& home) {
     const QDir root(home);
@@ -21,7 +29,41 @@ void useTemporaryHome(const QString& home) {
     qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
     qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    // Qt reads the settings folder once per process; each test gets its own all the same.
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, root.filePath(QStringLiteral("config")));
 }
+
+// Gives every test a home folder of its own and, when it ends, puts every program-wide global
+// back as a new process has it, so that a test program passes as one process just as it does
+// with one process per test.
+class FreshStateForEveryTest final : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshStateForEveryTest(QString processHome) : m_processHome(std::move(processHome)) {}
+
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_home.emplace(QDir(m_processHome).filePath(QStringLiteral("test-XXXXXX")));
+        useTemporaryHome(m_home->path());
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        framework::SingleInstances::releaseAll();
+        // Windows that closed for good go now, not in some later test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::runResetsAfterEachTest();
+        framework::setFailureReporter({});
+        framework::setClock({});
+        framework::Random::setSource({});
+        framework::SpecialFolder::setExecutablePath({});
+        framework::AudioMixer::resetPeakLevels();
+        useTemporaryHome(m_processHome);
+        m_home.reset();
+    }
+
+private:
+    QString m_processHome;
+    std::optional<QTemporaryDir> m_home;
+};
 
 } // namespace
 
@@ -41,6 +83,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
     QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateForEveryTest(home.path()));
     const int result = RUN_ALL_TESTS();
     framework::SingleInstances::releaseAll();
     return result;
