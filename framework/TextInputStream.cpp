@@ -43,18 +43,35 @@ std::optional<QByteArray> TextInputStream::readBoundedLine(qsizetype maxBytes) {
         line.chop(1);
     if (line.size() <= maxBytes)
         return line;
-    bool lineEnded = ended;
-    while (!lineEnded && !m_file.atEnd())
-        lineEnded = readChecked(skipBlockBytes).endsWith('\n');
+    if (!ended)
+        skipRestOfLine();
     return std::nullopt;
+}
+
+void TextInputStream::skipRestOfLine() {
+    // Block reads, not line reads: a line of many megabytes would otherwise take seconds.
+    while (!m_file.atEnd()) {
+        const qint64 start = m_file.pos();
+        const QByteArray block = m_file.read(skipBlockBytes);
+        if (block.isEmpty())
+            throwReadFailure();
+        if (const qsizetype lineFeed = block.indexOf('\n'); lineFeed >= 0) {
+            m_file.seek(start + lineFeed + 1);
+            return;
+        }
+    }
+}
+
+void TextInputStream::throwReadFailure() const {
+    throw RuntimeException(
+        QStringLiteral("could not read \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
 }
 
 QByteArray TextInputStream::readChecked(qint64 maxBytes) {
     QByteArray bytes = m_file.readLine(maxBytes);
     // Nothing read before the end means the read failed; going on would loop for ever.
     if (bytes.isEmpty() && !m_file.atEnd())
-        throw RuntimeException(QStringLiteral("could not read \"%1\": %2")
-                                   .arg(m_file.fileName(), m_file.errorString()));
+        throwReadFailure();
     return bytes;
 }
 

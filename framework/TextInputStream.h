@@ -32,6 +32,8 @@ public:
 
 private:
     QByteArray readChecked(qint64 maxBytes);
+    void skipRestOfLine();
+    [[noreturn]] void throwReadFailure() const;
 
     QFile m_file;
 };
