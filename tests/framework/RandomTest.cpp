@@ -33,3 +33,16 @@ TEST(Random, TestsCanScriptTheNumbers) {
     EXPECT_EQ(framework::Random().InRange(10, 20), 11);
     framework::Random::setSource({});
 }
+
+TEST(Random, GivesEveryNumberOfTheRangeAboutEquallyOften) {
+    constexpr int faces = 6;
+    constexpr int draws = 60000;
+    int counts[faces] = {};
+    const framework::Random random;
+    for (int draw = 0; draw < draws; ++draw)
+        ++counts[random.InRange(1, faces) - 1];
+    for (const int count : counts) {
+        EXPECT_GT(count, draws / faces * 95 / 100);
+        EXPECT_LT(count, draws / faces * 105 / 100);
+    }
+}
