@@ -32,11 +32,12 @@ public:
     bool _FileBlackBackground_Action();
     bool _HelpPreferences_Action();
 
-    // Each runs under the catch-all and reports a failure with its own location.
+    // These four run under the catch-all and report a failure with their own location.
     void getPreferences();
     void writePreferences() override;
     void doBlackBackground(bool black) override;
     void doWipeClean() override;
+
     void setCommandKeysVisible(bool visible) override;
 
     PlayWindowStandIn& playWindow() { return m_playWindow; }

@@ -13,9 +13,10 @@
 namespace settings {
 namespace {
 
+// A filler character (codes 33 to 255) is one byte, none of them a line ending.
 void writeFillerLines(framework::TextOutputStream& stream) {
     for (int line = 0; line < fillerLineCount; ++line) {
-        stream.writeLine(common::getRandomJunk().toUtf8());
+        stream.writeLine(common::getRandomJunk().toLatin1());
         framework::yieldToBackgroundTasks();
     }
 }

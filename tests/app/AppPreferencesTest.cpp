@@ -237,7 +237,7 @@ TEST_F(AppPreferencesTest, AWriteThatFailsPartWayLeavesThePreviousFileAsItWas) {
     const QByteArray previous = testing_support::readBytes(settingsPath());
     ASSERT_EQ(previous.count('\n'), 2028);
     // Within the first line, the leading filler, and the trailing filler.
-    for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{60000}, rlim_t{300000}}) {
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{60000}, rlim_t{200000}}) {
         testing_support::clearMessages();
         window().PlaySounds->setValue(!window().PlaySounds->value());
         {

@@ -138,7 +138,7 @@ TEST_F(SettingsFileTest, TheFileHoldsTheKeyLinesScrambledBetweenTwoBlocksOfFille
 
     lines.remove(fillerLines, layoutKeyLines.size());
     for (const QByteArray& line : lines) {
-        const QString text = QString::fromUtf8(line);
+        const QString text = QString::fromLatin1(line);
         ASSERT_TRUE(text.size() >= 1 && text.size() <= 255) << line.constData();
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar c) {
             return c.unicode() >= 33 && c.unicode() <= 255;
