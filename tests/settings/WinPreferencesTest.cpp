@@ -92,7 +92,7 @@ TEST_F(WinPreferencesTest, CreationShowsTheLayoutValuesAndRunsNoHandler) {
         if (mirror) {
             EXPECT_EQ(preferences.*mirror, checked) << caption;
         }
-        EXPECT_EQ(control->font().pointSize(), 11) << caption;
+        EXPECT_EQ(control->font().pixelSize(), 11) << caption;
     }
     for (const auto& [popup, rows, selected, mirror] : preferencePopups) {
         const framework::PopupMenu* control = preferences.*popup;
@@ -107,7 +107,7 @@ TEST_F(WinPreferencesTest, CreationShowsTheLayoutValuesAndRunsNoHandler) {
     for (const auto& [group, caption, rect] : groups) {
         EXPECT_EQ((preferences.*group)->title(), QString::fromLatin1(caption));
         EXPECT_EQ((preferences.*group)->geometry(), rect) << caption;
-        EXPECT_EQ((preferences.*group)->font().pointSize(), 11) << caption;
+        EXPECT_EQ((preferences.*group)->font().pixelSize(), 11) << caption;
     }
     // The Open event makes every box, pop-up and button 10 points taller and 2 points higher.
     EXPECT_EQ(preferences.BlackBackground->geometry(), QRect(42, 46, 217, 30));
