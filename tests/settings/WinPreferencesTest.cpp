@@ -144,7 +144,9 @@ TEST_F(WinPreferencesTest, TheOpenEventCopiesTheHtmlTagListWithThePlatformLineEn
 
 TEST_F(WinPreferencesTest, EveryMirrorFollowsItsControlOnEveryChangeAlsoWhileDisabled) {
     WinPreferences& preferences = window();
-    QTest::mouseClick(preferences.PlaySounds, Qt::LeftButton);
+    // On the box itself: a click beyond the caption misses.
+    QTest::mouseClick(preferences.PlaySounds, Qt::LeftButton, {},
+                      QPoint(8, preferences.PlaySounds->height() / 2));
     EXPECT_FALSE(preferences.UIPlaySounds);
     for (const auto& [box, caption, checked, enabled, mirror] : preferenceBoxes) {
         if (!mirror)
