@@ -1,8 +1,15 @@
 #include "app/App.h"
 
+#include "framework/CheckBox.h"
+#include "framework/FolderItem.h"
 #include "framework/Guard.h"
+#include "framework/Sound.h"
+#include "services/Catalogue.h"
 #include "services/Session.h"
 #include "services/SessionVariables.h"
+#include "settings/SettingsFileLocation.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsWriter.h"
 #include "settings/WinPreferences.h"
 #include "update/FeedAddress.h"
 #include "update/UpdaterEngine.h"
@@ -23,6 +30,12 @@ template <class Body> bool menuCommand(const char* itemName, bool result, Body&&
         body();
         return result;
     });
+}
+
+// The sound after a change to the play window follows the Play Sounds box itself, not its mirror.
+void playFloopWhenSoundsAreOn() {
+    if (WinPreferences::instance().PlaySounds->value())
+        catalogue::Floop()->play();
 }
 
 } // namespace
@@ -92,4 +105,43 @@ bool App::_FileBlackBackground_Action() {
 
 bool App::_HelpPreferences_Action() {
     return menuCommand("HelpPreferences", true, [] { WinPreferences::instance().showWindow(); });
+}
+
+void App::getPreferences() {
+    framework::guarded(appLocation("getPreferences"), [] {
+        WinPreferences& window = WinPreferences::instance();
+        window.hide();
+        settings::readSettingsFile(window, settings::settingsFile());
+    });
+}
+
+void App::writePreferences() {
+    framework::guarded(appLocation("writePreferences"), [] {
+        settings::writeSettingsFile(WinPreferences::instance(), settings::settingsFile());
+    });
+}
+
+void App::doBlackBackground(bool black) {
+    framework::guarded(appLocation("doBlackBackground"), [this, black] {
+        PlayWindowStandIn& play = playWindow();
+        play.HasBackColor = black;
+        play.BackColor = black ? QColor(Qt::black) : QColor(Qt::white);
+        if (!black) {
+            play.hide();
+            play.show();
+        }
+        playFloopWhenSoundsAreOn();
+    });
+}
+
+void App::doWipeClean() {
+    framework::guarded(appLocation("doWipeClean"), [this] {
+        playWindow().refresh(true);
+        playWindow().show();
+        playFloopWhenSoundsAreOn();
+    });
+}
+
+void App::setCommandKeysVisible(bool visible) {
+    playWindow().CommandKeysVisible = visible;
 }

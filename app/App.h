@@ -1,12 +1,15 @@
 #pragma once
 
+#include "app/PlayWindowStandIn.h"
 #include "framework/Application.h"
+#include "settings/PreferencesHost.h"
 
 #include <cstdint>
 
-// The single application object: the Open sequence, the menu-command handlers and the letter
-// cycle. Startup creates it; every part of the program reaches it through App::instance().
-class App final : public framework::Application {
+// The single application object: the Open sequence, the menu-command handlers, the letter cycle
+// and what the preferences window asks of it. Startup creates it; every part of the program
+// reaches it through App::instance().
+class App final : public framework::Application, public settings::PreferencesHost {
     Q_OBJECT
 public:
     App();
@@ -29,6 +32,19 @@ public:
     bool _FileBlackBackground_Action();
     bool _HelpPreferences_Action();
 
+    // These four run under the catch-all and report a failure with their own location.
+    void getPreferences();
+    void writePreferences() override;
+    void doBlackBackground(bool black) override;
+    void doWipeClean() override;
+
+    void setCommandKeysVisible(bool visible) override;
+
+    PlayWindowStandIn& playWindow() { return m_playWindow; }
+
 protected:
     void eventOpen() override;
+
+private:
+    PlayWindowStandIn m_playWindow;
 };

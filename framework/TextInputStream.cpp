@@ -1,8 +1,12 @@
 #include "framework/TextInputStream.h"
 
+#include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 
 namespace framework {
+namespace {
+constexpr qint64 skipBlockBytes = 64 * 1024;
+} // namespace
 
 Handle<TextInputStream> TextInputStream::open(const FolderItem& file) {
     if (file.isDirectory())
@@ -26,6 +30,49 @@ QByteArray TextInputStream::readLine() {
     if (line.endsWith('\n'))
         line.chop(1);
     return line;
+}
+
+std::optional<QByteArray> TextInputStream::readBoundedLine(qsizetype maxBytes) {
+    if (atEnd())
+        return QByteArray();
+    // Room for one byte more than allowed and the line feed tells a line of exactly maxBytes
+    // from a longer one.
+    QByteArray line = readChecked(maxBytes + 2);
+    const bool ended = line.endsWith('\n');
+    if (ended)
+        line.chop(1);
+    if (line.size() <= maxBytes)
+        return line;
+    if (!ended)
+        skipRestOfLine();
+    return std::nullopt;
+}
+
+void TextInputStream::skipRestOfLine() {
+    // Block reads, not line reads: a line of many megabytes would otherwise take seconds.
+    while (!m_file.atEnd()) {
+        const qint64 start = m_file.pos();
+        const QByteArray block = m_file.read(skipBlockBytes);
+        if (block.isEmpty())
+            throwReadFailure();
+        if (const qsizetype lineFeed = block.indexOf('\n'); lineFeed >= 0) {
+            m_file.seek(start + lineFeed + 1);
+            return;
+        }
+    }
+}
+
+void TextInputStream::throwReadFailure() const {
+    throw RuntimeException(
+        QStringLiteral("could not read \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+}
+
+QByteArray TextInputStream::readChecked(qint64 maxBytes) {
+    QByteArray bytes = m_file.readLine(maxBytes);
+    // Nothing read before the end means the read failed; going on would loop for ever.
+    if (bytes.isEmpty() && !m_file.atEnd())
+        throwReadFailure();
+    return bytes;
 }
 
 } // namespace framework

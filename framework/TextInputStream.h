@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <optional>
+
 namespace framework {
 
 class FolderItem;
@@ -23,8 +25,16 @@ public:
     bool atEnd() const;
     // The next line; empty at the end of the file.
     QByteArray readLine();
+    // The next line when it holds at most maxBytes bytes; a longer line is skipped whole without
+    // being kept in memory, and gives nothing. Empty at the end of the file. Throws
+    // RuntimeException when the file cannot be read.
+    std::optional<QByteArray> readBoundedLine(qsizetype maxBytes);
 
 private:
+    QByteArray readChecked(qint64 maxBytes);
+    void skipRestOfLine();
+    [[noreturn]] void throwReadFailure() const;
+
     QFile m_file;
 };
 

@@ -6,6 +6,7 @@
 #include "framework/KeyText.h"
 #include "framework/MenuBar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -72,12 +73,50 @@ void Window::setControlGeometry(QWidget* control, const QRect& rect) {
 
 void Window::setContentSize(int width, int height) {
     const int menuHeight = isMenuBarVisible() ? menuBar()->sizeHint().height() : 0;
-    resize(width, height + menuHeight);
+    if (m_resizable)
+        resize(width, height + menuHeight);
+    else
+        setFixedSize(width, height + menuHeight);
     m_content->resize(width, height);
     for (Placement& placement : m_placements) {
         if (placement.control)
             setControlGeometry(placement.control, placement.control->geometry());
     }
+}
+
+void Window::setResizable(bool on) {
+    m_resizable = on;
+    setFrameHint(Qt::WindowMaximizeButtonHint, on);
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+void Window::setHasCloseBox(bool on) {
+    m_hasCloseBox = on;
+    setFrameHint(Qt::WindowCloseButtonHint, on);
+}
+
+void Window::setFrameHint(Qt::WindowType hint, bool on) {
+    // Once the frame is customised it shows only the buttons whose hints are set, so it starts
+    // from the full set.
+    if (!windowFlags().testFlag(Qt::CustomizeWindowHint))
+        setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                       Qt::WindowCloseButtonHint);
+    setWindowFlag(hint, on);
+}
+
+void Window::centreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 int Window::controlCount() const {
@@ -160,8 +199,21 @@ void Window::setBackColor(const QColor& color) {
 }
 
 void Window::showWindow() {
+    if (m_takesKeyboardWhenShown) {
+        if (QWidget* active = QApplication::activeWindow(); active && active != this)
+            m_keyboardBefore = active;
+    }
     show();
     raise();
+    if (m_takesKeyboardWhenShown)
+        activateWindow();
+}
+
+void Window::setVisible(bool visible) {
+    const bool givesKeyboardBack = !visible && m_takesKeyboardWhenShown && isActiveWindow();
+    QMainWindow::setVisible(visible);
+    if (givesKeyboardBack && m_keyboardBefore && m_keyboardBefore->isVisible())
+        m_keyboardBefore->activateWindow();
 }
 
 void Window::minimise() {
@@ -240,6 +292,10 @@ void Window::mouseReleaseEvent(QMouseEvent* event) {
 void Window::closeEvent(QCloseEvent* event) {
     const Application* application = Application::current();
     const bool quitting = application && application->isQuitting();
+    if (!m_hasCloseBox && !quitting) {
+        event->ignore();
+        return;
+    }
     const bool keepOpen =
         dispatch("a window's CancelClose event", [&] { return eventCancelClose(quitting); });
     if (keepOpen) {

@@ -42,6 +42,13 @@ public:
     // Moves a placed control; its distances to the locked edges follow the new place.
     void setControlGeometry(QWidget* control, const QRect& rect);
     void setContentSize(int width, int height);
+    // A window that is not resizable keeps its content size and has no maximise button.
+    void setResizable(bool on);
+    // A window without a close box has none in its frame and ignores a close that the window
+    // manager asks for (Alt+F4); quitting the application still closes it.
+    void setHasCloseBox(bool on);
+    // Places the window in the middle of the main screen's available area.
+    void centreOnScreen();
     // The placed controls that still exist, in the order they were placed, counted from 0.
     int controlCount() const;
     // Throws OutOfBoundsException for an index outside 0 to controlCount() - 1.
@@ -58,8 +65,12 @@ public:
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
 
-    // Shows the window and brings it to the front; never moves the keyboard focus.
+    // Shows the window and brings it to the front. It moves the keyboard only for a window that
+    // takes the keyboard when shown.
     void showWindow();
+    // Such a window gives the keyboard back, when it hides, to the window that had it before.
+    void setTakesKeyboardWhenShown(bool on) { m_takesKeyboardWhenShown = on; }
+    void setVisible(bool visible) override;
     void minimise();
     // Fills the screen; sets the geometry first so that it also works without a window manager.
     void enterFullScreen();
@@ -108,6 +119,7 @@ private:
     QWidget* m_content = nullptr;
     std::vector<Placement> m_placements;
     void bindButtonKeys();
+    void setFrameHint(Qt::WindowType hint, bool on);
 
     QPointer<QPushButton> m_defaultButton;
     QPointer<QPushButton> m_cancelButton;
@@ -116,6 +128,10 @@ private:
     bool m_buttonKeysBound = false;
     bool m_hasBackColor = false;
     QColor m_backColor = Qt::white;
+    bool m_resizable = true;
+    bool m_hasCloseBox = true;
+    bool m_takesKeyboardWhenShown = false;
+    QPointer<QWidget> m_keyboardBefore;
 };
 
 } // namespace framework

@@ -24,6 +24,9 @@
 namespace common {
 namespace {
 
+// In pixels: windows place their controls one design point to a pixel, so the text must be
+// measured the same way. Qt's points (at 96 dots an inch) would make it a third larger than the
+// controls were laid out for, and cut off captions such as "Display Answers".
 constexpr int adjustedTextSize = 11;
 constexpr int grownHeight = 10;
 constexpr int raisedTop = 2;
@@ -62,7 +65,7 @@ const std::vector<ControlKind>& controlKinds() {
 
 void setTextSize(QWidget* control) {
     QFont font = control->font();
-    font.setPointSize(adjustedTextSize);
+    font.setPixelSize(adjustedTextSize);
     control->setFont(font);
 }
 

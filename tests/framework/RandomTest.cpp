@@ -52,3 +52,16 @@ TEST(Random, AScriptSeesEveryDrawInOrderAnEmptyOrInvertedOneToo) {
               (std::vector<Draw>{{1, 4}, {100, 50}, {5, 5}, {0, 255}, {-100, 100}}));
     EXPECT_EQ(script.remaining(), 0u);
 }
+
+TEST(Random, GivesEveryNumberOfTheRangeAboutEquallyOften) {
+    constexpr int faces = 6;
+    constexpr int draws = 60000;
+    int counts[faces] = {};
+    const framework::Random random;
+    for (int draw = 0; draw < draws; ++draw)
+        ++counts[random.InRange(1, faces) - 1];
+    for (const int count : counts) {
+        EXPECT_GT(count, draws / faces * 95 / 100);
+        EXPECT_LT(count, draws / faces * 105 / 100);
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using framework::FolderItem;
@@ -49,4 +50,29 @@ TEST(TextInputStream, AMissingFileOrAFolderGivesNoStream) {
     const QTemporaryDir folder;
     EXPECT_TRUE(TextInputStream::open(FolderItem(folder.path())).isNil());
     EXPECT_TRUE(TextInputStream::open(FolderItem(folder.filePath(QStringLiteral("none")))).isNil());
+}
+
+TEST(TextInputStream, ABoundedReadSkipsALongerLineWholeAndGoesOnAfterIt) {
+    const QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("lines"));
+    const QByteArray longLine(200000, 'x');
+    const struct {
+        QByteArray content;
+        std::vector<std::optional<QByteArray>> lines;
+    } cases[] = {
+        {"abcd\nabcde\nab", {"abcd", std::nullopt, "ab"}},
+        {"abcd", {"abcd"}},
+        {"abcde", {std::nullopt}},
+        {longLine + "\nnext\n" + longLine, {std::nullopt, "next", std::nullopt}},
+        {"\n\n", {"", ""}},
+    };
+    for (const auto& [content, lines] : cases) {
+        ASSERT_TRUE(testing_support::writeBytes(path, content));
+        framework::Handle<TextInputStream> stream = TextInputStream::open(FolderItem(path));
+        std::vector<std::optional<QByteArray>> read;
+        while (!stream->atEnd())
+            read.push_back(stream->readBoundedLine(4));
+        EXPECT_EQ(read, lines) << content.left(20).constData();
+        EXPECT_EQ(stream->readBoundedLine(4), QByteArray());
+    }
 }

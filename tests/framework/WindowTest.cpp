@@ -1,8 +1,11 @@
 #include "framework/Window.h"
 
+#include "framework/Application.h"
 #include "framework/PushButton.h"
 #include "support/QtPrinting.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -131,4 +134,50 @@ TEST(Window, ReturnEnterAndEscapePressTheLatestDefaultAndCancelButtons) {
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(presses, (std::map<QString, int>{{QStringLiteral("later"), 2},
                                                {QStringLiteral("cancel"), 1}}));
+}
+
+TEST(Window, WithoutACloseBoxOnlyQuittingClosesIt) {
+    framework::Application application;
+    application.setQuitter([](int) {});
+    framework::Window window;
+    window.setHasCloseBox(false);
+    window.show();
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    // What the window manager sends for Alt+F4.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&window, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(window.isVisible());
+    application.quit(0);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(Window, ANonResizableWindowKeepsItsContentSize) {
+    framework::Window window;
+    window.setContentSize(300, 200);
+    window.setResizable(false);
+    window.show();
+    window.resize(500, 400);
+    EXPECT_EQ(window.content()->size(), QSize(300, 200));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    window.setContentSize(320, 220);
+    EXPECT_EQ(window.content()->size(), QSize(320, 220));
+}
+
+TEST(Window, AWindowThatTakesTheKeyboardGivesItBackWhenItHides) {
+    framework::Window behind;
+    behind.setWindowTitle(QStringLiteral("behind"));
+    behind.show();
+    behind.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&behind));
+
+    framework::Window front;
+    front.setTakesKeyboardWhenShown(true);
+    for (int round = 0; round < 2; ++round) {
+        front.showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&front)) << round;
+        front.hide();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&behind)) << round;
+    }
 }

@@ -71,7 +71,7 @@ TEST_F(ControlUtilitiesTest, AdjustLinuxButtonsChangesEachControlByItsKindOnEver
             const QRect expected =
                 placed.full ? QRect(20, 40 - 2 * run, 100, 22 + 10 * run) : placedAt;
             EXPECT_EQ(placed.control->geometry(), expected) << placed.kind << ", run " << run;
-            EXPECT_EQ(placed.control->font().pointSize(), 11) << placed.kind;
+            EXPECT_EQ(placed.control->font().pixelSize(), 11) << placed.kind;
         }
         EXPECT_EQ(other->geometry(), placedAt);
         EXPECT_EQ(other->font(), otherFont);

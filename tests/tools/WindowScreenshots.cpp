@@ -1,6 +1,9 @@
+#include "app/App.h"
+#include "app/MenuBar1.h"
 #include "framework/Exceptions.h"
 #include "services/FailureReporting.h"
 #include "services/WinErrors.h"
+#include "settings/WinPreferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,10 +39,23 @@ bool messagesWindow(const QDir& folder) {
     return saveScreenshot(window, folder, QStringLiteral("messages-window"));
 }
 
+// As the Preferences command shows it, with the shared menu bar.
+bool preferencesWindow(const QDir& folder) {
+    App app;
+    app.setMenuBar(&MenuBar1::instance());
+    WinPreferences& window = WinPreferences::instance();
+    window.showWindow();
+    const bool saved = saveScreenshot(window, folder, QStringLiteral("preferences-window"));
+    WinPreferences::release();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    return messagesWindow(folder) ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool messages = messagesWindow(folder);
+    const bool preferences = preferencesWindow(folder);
+    return messages && preferences ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,0 +1,255 @@
+#include "app/App.h"
+
+#include "framework/CheckBox.h"
+#include "framework/FolderItem.h"
+#include "framework/Guard.h"
+#include "framework/PushButton.h"
+#include "framework/Sound.h"
+#include "framework/SpecialFolder.h"
+#include "services/Catalogue.h"
+#include "services/FailureReporting.h"
+#include "services/MessagesWindow.h"
+#include "services/Session.h"
+#include "settings/WinPreferences.h"
+#include "support/Fixtures.h"
+#include "support/QtPrinting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+using testing_support::isUnexpectedError;
+using testing_support::listedMessages;
+
+namespace {
+
+// Root may write into any folder. While this lives, the calling thread loses that override, so
+// a read-only folder is read-only for a test run as root too; for another user nothing changes.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1U << CAP_DAC_OVERRIDE | 1U << CAP_DAC_READ_SEARCH);
+        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutFileOverride() {
+        if (m_active)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutFileOverride(const WithoutFileOverride&) = delete;
+    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_active = false;
+};
+
+// Makes every write that takes a file beyond maxBytes fail, as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t maxBytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{maxBytes, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = nullptr;
+};
+
+// The application object on a fresh account, with a Floop sound in its resources folder.
+class AppPreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        commonWE::installFailureReporter();
+        testing_support::clearMessages();
+        const QDir root(m_root.path());
+        root.mkpath(QStringLiteral("Bopplet/bin"));
+        root.mkpath(QStringLiteral("Bopplet/Resources"));
+        ASSERT_TRUE(testing_support::writeWave(
+            root.filePath(QStringLiteral("Bopplet/Resources/Floop.wav"))));
+        framework::SpecialFolder::setExecutablePath(
+            root.filePath(QStringLiteral("Bopplet/bin/Bopplet")));
+        Session::applicationName = QStringLiteral("Bopplet");
+        Session::SpecialFolderPreferences =
+            framework::makeHandle<framework::FolderItem>(makersFolder());
+    }
+    void TearDown() override {
+        WinPreferences::release();
+        catalogue::release();
+        Session::release();
+        framework::SpecialFolder::setExecutablePath({});
+        framework::setFailureReporter({});
+    }
+
+    QString makersFolder() const { return m_root.filePath(QStringLiteral("Varnlow Software")); }
+    QString applicationFolder() const { return makersFolder() + QStringLiteral("/Bopplet"); }
+    QString settingsPath() const { return applicationFolder() + QStringLiteral("/VLS.pref"); }
+    static WinPreferences& window() { return WinPreferences::instance(); }
+    static bool floopPlays() { return catalogue::Floop()->isPlaying(); }
+    static void stopFloop() { catalogue::Floop()->stop(); }
+
+    QTemporaryDir m_root;
+    App m_app;
+};
+
+} // namespace
+
+TEST_F(AppPreferencesTest, OkAppliesTheBackgroundPlaysFloopWhenSoundsAreOnSavesAndHides) {
+    const struct {
+        bool black;
+        bool sounds;
+    } cases[] = {{true, true}, {false, true}, {true, false}};
+    for (const auto& [black, sounds] : cases) {
+        stopFloop();
+        window().showWindow();
+        window().BlackBackground->setValue(black);
+        window().PlaySounds->setValue(sounds);
+        window().OK->click();
+        const PlayWindowStandIn& play = m_app.playWindow();
+        EXPECT_EQ(play.HasBackColor, black);
+        EXPECT_EQ(play.BackColor, black ? QColor(Qt::black) : QColor(Qt::white));
+        EXPECT_EQ(floopPlays(), sounds) << black;
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_EQ(testing_support::readBytes(settingsPath()).count('\n'), 2028);
+    }
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(AppPreferencesTest, WipeAndHideHelpKeysActAtOnceAndSaveNothing) {
+    window().HideHelpKeys->setValue(true);
+    EXPECT_FALSE(m_app.playWindow().CommandKeysVisible);
+    window().HideHelpKeys->setValue(false);
+    EXPECT_TRUE(m_app.playWindow().CommandKeysVisible);
+    window().PushButton1->click();
+    EXPECT_TRUE(floopPlays());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(AppPreferencesTest, WithoutAFileStartUpChangesNothingAndPlaysNothingButMakesTheFolders) {
+    const bool soundsBefore = window().UIPlaySounds;
+    m_app.getPreferences();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(QFileInfo(applicationFolder()).isDir());
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+    EXPECT_FALSE(floopPlays());
+    EXPECT_FALSE(m_app.playWindow().HasBackColor);
+    EXPECT_EQ(window().UIPlaySounds, soundsBefore);
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(AppPreferencesTest, ASavedFileBringsBackTheBackgroundAndTheLegendAndPlaysFloopOnce) {
+    window().BlackBackground->setValue(true);
+    window().HideHelpKeys->setValue(true);
+    window().PlaySounds->setValue(false);
+    m_app.writePreferences();
+    WinPreferences::release();
+    m_app.playWindow() = PlayWindowStandIn();
+
+    m_app.getPreferences();
+    EXPECT_TRUE(m_app.playWindow().HasBackColor);
+    EXPECT_FALSE(m_app.playWindow().CommandKeysVisible);
+    // The background line comes before the sound line, so the box is still checked then.
+    EXPECT_TRUE(floopPlays());
+    EXPECT_FALSE(window().UIPlaySounds);
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(AppPreferencesTest, AFolderThatCannotBeWrittenIsReportedAndThePreviousFileStaysAsItWas) {
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        bool hasPreviousFile;
+    } cases[] = {
+        {"a read-only application folder",
+         [this] {
+             QFile::setPermissions(applicationFolder(),
+                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         true},
+        {"a file where the application folder belongs",
+         [this] {
+             QDir(applicationFolder()).removeRecursively();
+             testing_support::writeBytes(applicationFolder(), "not a folder");
+         },
+         false},
+        {"no known maker's folder", [] { Session::SpecialFolderPreferences.reset(); }, true},
+    };
+    for (const auto& [what, spoil, hasPreviousFile] : cases) {
+        m_app.writePreferences();
+        spoil();
+        const QByteArray previous = testing_support::readBytes(settingsPath());
+        testing_support::clearMessages();
+        window().PlaySounds->setValue(!window().PlaySounds->value());
+        {
+            const WithoutFileOverride noOverride;
+            m_app.writePreferences();
+        }
+        const QStringList messages = listedMessages();
+        ASSERT_EQ(messages.size(), 1) << what;
+        EXPECT_TRUE(isUnexpectedError(messages[0], QStringLiteral("Method: App.writePreferences")))
+            << messages[0].toStdString();
+        EXPECT_EQ(testing_support::readBytes(settingsPath()), previous) << what;
+        EXPECT_EQ(previous.isEmpty(), !hasPreviousFile) << what;
+
+        QFile::setPermissions(applicationFolder(), QFileDevice::ReadOwner |
+                                                       QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner);
+        QFile::remove(applicationFolder());
+        Session::SpecialFolderPreferences =
+            framework::makeHandle<framework::FolderItem>(makersFolder());
+    }
+    testing_support::clearMessages();
+    m_app.getPreferences();
+    EXPECT_EQ(listedMessages(), QStringList());
+    Session::SpecialFolderPreferences.reset();
+    m_app.getPreferences();
+    const QStringList messages = listedMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(isUnexpectedError(messages[0], QStringLiteral("Method: App.getPreferences")));
+}
+
+TEST_F(AppPreferencesTest, AWriteThatFailsPartWayLeavesThePreviousFileAsItWas) {
+    m_app.writePreferences();
+    const QByteArray previous = testing_support::readBytes(settingsPath());
+    ASSERT_EQ(previous.count('\n'), 2028);
+    // Within the first line, the leading filler, and the trailing filler.
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{60000}, rlim_t{200000}}) {
+        testing_support::clearMessages();
+        window().PlaySounds->setValue(!window().PlaySounds->value());
+        {
+            const FileSizeLimit diskFull(limit);
+            m_app.writePreferences();
+        }
+        const QStringList messages = listedMessages();
+        ASSERT_EQ(messages.size(), 1) << limit;
+        EXPECT_TRUE(isUnexpectedError(messages[0], QStringLiteral("Method: App.writePreferences")));
+        EXPECT_EQ(testing_support::readBytes(settingsPath()), previous) << limit;
+        EXPECT_EQ(QDir(applicationFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"VLS.pref"})
+            << limit;
+    }
+}

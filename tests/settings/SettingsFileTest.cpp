@@ -1,0 +1,278 @@
+#include "settings/SettingsReader.h"
+#include "settings/SettingsWriter.h"
+
+#include "FakeHost.h"
+#include "WindowState.h"
+#include "framework/FolderItem.h"
+#include "framework/Guard.h"
+#include "framework/PushButton.h"
+#include "services/FailureReporting.h"
+#include "services/MessagesWindow.h"
+#include "services/SettingsScrambler.h"
+#include "settings/WinPreferences.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+using testing_support::FakeHost;
+using testing_support::windowState;
+
+namespace {
+
+using State = std::map<QString, QString>;
+
+constexpr int fillerLines = 1000;
+
+// The key lines of a window as the layout leaves it, in file order.
+const QList<QByteArray> layoutKeyLines = {
+    "BlackBackground=False",
+    "HideHelpKeys=False",
+    "DisplayBibleVerses=False",
+    "OldTestament=True",
+    "NewTestament=True",
+    "DisplayPeoplesNames=False",
+    "DisplayCityNames=False",
+    "DisplayCityNamesCountry=United States of America",
+    "DisplayStateNames=False",
+    "DisplayStateNamesCountry=United States of America",
+    "DisplayCountryNames=False",
+    "ForeignLanguageWords=False",
+    "ForeignLanguageWordsDictionary=English",
+    "PlaySounds=True",
+    "DisplayPictures=True",
+    "DisplayShapes=True",
+    "DisplayLetters=True",
+    "ActualLetters=False",
+    "RotateLetters=False",
+    "DisplayEquations=False",
+    "DisplayEquationsPlus=True",
+    "DisplayEquationsMinus=True",
+    "DisplayEquationsTimes=True",
+    "DisplayEquationsDivide=True",
+    "DisplayEquationsAnswers=True",
+    "DisplayHTMLtags=False",
+    "DisplayASCIISymbols=False",
+    "DisplayMorseCode=False",
+};
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        commonWE::installFailureReporter();
+        testing_support::clearMessages();
+        m_host.onWrite = [this] { settings::writeSettingsFile(window(), file()); };
+    }
+    void TearDown() override {
+        WinPreferences::release();
+        framework::setFailureReporter({});
+    }
+
+    static WinPreferences& window() { return WinPreferences::instance(); }
+    // A window as the layout leaves it, as at start-up.
+    static WinPreferences& freshWindow() {
+        WinPreferences::release();
+        return window();
+    }
+    framework::FolderItem file() const {
+        return framework::FolderItem(m_folder.filePath(QStringLiteral("VLS.pref")));
+    }
+    void read() {
+        m_host.calls.clear();
+        settings::readSettingsFile(window(), file());
+    }
+    QList<QByteArray> fileLines() const {
+        return testing_support::readBytes(file().path()).split('\n');
+    }
+    // A settings file of the given filler lines, then the given plain key lines, scrambled.
+    void writeFile(const QList<QByteArray>& keyLines, int filler = fillerLines) const {
+        QByteArray content;
+        for (int line = 0; line < filler; ++line)
+            content += "filler\n";
+        for (const QByteArray& line : keyLines)
+            content += commonWE::getEncryptSimple(line) + '\n';
+        ASSERT_TRUE(testing_support::writeBytes(file().path(), content));
+    }
+
+    QTemporaryDir m_folder;
+    FakeHost m_host;
+};
+
+} // namespace
+
+TEST_F(SettingsFileTest, AWriteThenAReadRestoresEveryControlAndMirror) {
+    WinPreferences& written = window();
+    for (const auto& entry : testing_support::preferenceBoxes)
+        (written.*entry.box)->setValue(!entry.checked);
+    written.DisplayCityNamesCountry->setListIndex(4);
+    written.DisplayStateNamesCountry->setListIndex(0);
+    written.ForeignLanguageWordsDictionary->setListIndex(13);
+    const State expected = windowState(written);
+    settings::writeSettingsFile(written, file());
+
+    freshWindow();
+    ASSERT_NE(windowState(window()), expected);
+    read();
+    EXPECT_EQ(windowState(window()), expected);
+    EXPECT_EQ(m_host.calls, (QStringList{"black", "legend hidden"}));
+}
+
+TEST_F(SettingsFileTest, TheFileHoldsTheKeyLinesScrambledBetweenTwoBlocksOfFiller) {
+    settings::writeSettingsFile(window(), file());
+    QList<QByteArray> lines = fileLines();
+    ASSERT_EQ(lines.takeLast(), QByteArray()) << "the last line has its line ending too";
+    ASSERT_EQ(lines.size(), 2028);
+    QList<QByteArray> keyLines;
+    for (const QByteArray& line : lines.mid(fillerLines, layoutKeyLines.size()))
+        keyLines << commonWE::getDecryptSimple(line);
+    EXPECT_EQ(keyLines, layoutKeyLines);
+
+    lines.remove(fillerLines, layoutKeyLines.size());
+    for (const QByteArray& line : lines) {
+        const QString text = QString::fromLatin1(line);
+        ASSERT_TRUE(text.size() >= 1 && text.size() <= 255) << line.constData();
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() >= 33 && c.unicode() <= 255;
+        })) << line.constData();
+    }
+}
+
+TEST_F(SettingsFileTest, WellFormedKeyLinesApplyInFileOrderAndEveryOtherLineIsIgnored) {
+    const struct {
+        const char* what;
+        QList<QByteArray> keyLines;
+        State changes;
+        QStringList calls = {};
+    } cases[] = {
+        {"small letters",
+         {"playsounds=false"},
+         {{"PlaySounds", "unchecked"}, {"UIPlaySounds", "false"}}},
+        {"capitals and a later duplicate",
+         {"PLAYSOUNDS=FALSE", "DisplayShapes=False", "displayshapes=TRUE", "PlaySounds=False"},
+         {{"PlaySounds", "unchecked"}, {"UIPlaySounds", "false"}}},
+        {"blanks, other values and garbled keys",
+         {" PlaySounds=False", "PlaySounds=False ", "PlaySounds=No", "PlaySounds=",
+          "PlaySoundsFalse", "Play Sounds=False", "PlaySounds=False\r", "Sounds=False"},
+         {}},
+        {"a letter that is only a capital K when decoded and folded",
+         {"HideHelp\xE2\x84\xAA"
+          "eys=True",
+          "PlayS\xC5\xBF"
+          "unds=False"},
+         {}},
+        {"a country that names no row",
+         {"DisplayCityNamesCountry=Atlantis"},
+         {{"DisplayCityNamesCountry", "England, disabled"},
+          {"UIDisplayCityNamesCountry", "Atlantis"}}},
+        {"a row named in other letter case",
+         {"displaycitynamescountry=wales"},
+         {{"DisplayCityNamesCountry", "Wales, disabled"}, {"UIDisplayCityNamesCountry", "wales"}}},
+        {"an empty language",
+         {"ForeignLanguageWordsDictionary="},
+         {{"ForeignLanguageWordsDictionary", "Danish, disabled"},
+          {"UIForeignLanguageWordsDictionary", ""}}},
+        {"a value that is no UTF-8", {"DisplayStateNamesCountry=\xFF\xFE\xC3"}, {}},
+        {"a parent that enables its dependants",
+         {"DisplayBibleVerses=True", "NewTestament=False"},
+         {{"DisplayBibleVerses", "checked"},
+          {"UIDisplayBibleVerses", "true"},
+          {"OldTestament", "checked"},
+          {"NewTestament", "unchecked"},
+          {"UINewTestament", "false"}}},
+        {"a disabled box",
+         {"DisplayEquationsPlus=False"},
+         {{"DisplayEquationsPlus", "unchecked, disabled"}, {"UIDisplayEquationsPlus", "false"}}},
+        {"the background", {"BlackBackground=True"}, {{"BlackBackground", "checked"}}, {"black"}},
+        {"the help keys", {"HideHelpKeys=True"}, {{"HideHelpKeys", "checked"}}, {"legend hidden"}},
+    };
+    for (const auto& [what, keyLines, changes, calls] : cases) {
+        State expected = windowState(freshWindow());
+        for (const auto& [name, value] : changes)
+            expected[name] = value;
+        writeFile(keyLines);
+        read();
+        EXPECT_EQ(windowState(window()), expected) << what;
+        EXPECT_EQ(m_host.calls, calls) << what;
+    }
+}
+
+TEST_F(SettingsFileTest, AFileOf1000LinesOrFewerOrNoFileAppliesNothing) {
+    const State layout = windowState(window());
+    const QList<QByteArray> allOff(fillerLines, "DisplayShapes=False");
+    for (const int lines : {0, 1, 999, 1000}) {
+        writeFile(allOff.mid(0, lines), 0);
+        read();
+        EXPECT_EQ(windowState(window()), layout) << lines;
+        EXPECT_EQ(m_host.calls, QStringList()) << lines;
+    }
+    QFile::remove(file().path());
+    read();
+    EXPECT_EQ(windowState(window()), layout);
+    EXPECT_FALSE(file().exists());
+}
+
+TEST_F(SettingsFileTest, AnyBytesAtAllAreReadToTheEndApplyingOnlyWellFormedKeyLines) {
+    std::mt19937 random(20260101);
+    QByteArray garbage(1 << 20, '\0');
+    std::generate(garbage.begin(), garbage.end(), [&] { return static_cast<char>(random()); });
+    const QByteArray keyLine = commonWE::getEncryptSimple("DisplayShapes=False");
+    constexpr qint64 hugeLineBytes = 100LL * 1024 * 1024;
+    const struct {
+        const char* what;
+        std::function<void(QFile&)> write;
+    } cases[] = {
+        {"binary garbage, then a key line without a line ending",
+         [&](QFile& out) { out.write(garbage + '\n' + keyLine); }},
+        {"a line of 100 MB, then a key line",
+         [&](QFile& out) {
+             // Made sparse, so the test writes little but reads it all.
+             out.resize(out.size() + hugeLineBytes);
+             out.seek(out.size());
+             out.write('\n' + keyLine + '\n');
+         }},
+    };
+    const State layout = windowState(window());
+    State expected = layout;
+    expected[QStringLiteral("DisplayShapes")] = QStringLiteral("unchecked");
+    expected[QStringLiteral("UIDisplayShapes")] = QStringLiteral("false");
+    for (const auto& [what, write] : cases) {
+        freshWindow();
+        writeFile({});
+        QFile out(file().path());
+        ASSERT_TRUE(out.open(QIODevice::Append));
+        write(out);
+        out.close();
+        read();
+        EXPECT_EQ(windowState(window()), expected) << what;
+    }
+}
+
+TEST_F(SettingsFileTest, NoKeyPressOrSecondOkGetsInWhileTheFileIsWritten) {
+    framework::Window play;
+    play.show();
+    window().showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    int writing = 0;
+    int deepest = 0;
+    m_host.onWrite = [&] {
+        deepest = std::max(deepest, ++writing);
+        settings::writeSettingsFile(window(), file());
+        --writing;
+    };
+    // A second OK by the Return key, waiting while the first OK writes the file.
+    QCoreApplication::postEvent(&window(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    window().OK->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(m_host.calls, (QStringList{"white", "write"}));
+}
