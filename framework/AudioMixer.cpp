@@ -76,6 +76,7 @@ std::shared_ptr<AudioMixer> AudioMixer::acquire() {
     if (!openDevice())
         return nullptr;
     Mix_AllocateChannels(mixingChannels);
+    Mix_ReserveChannels(speechChannel + 1);
     Mix_SetPostMix(&measureOutput, nullptr);
     std::shared_ptr<AudioMixer> mixer(new AudioMixer());
     sharedMixer() = mixer;

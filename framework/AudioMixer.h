@@ -17,6 +17,10 @@ public:
         int right = 0;
     };
 
+    // Kept out of the channels that sounds pick from, so speech never takes a sound's channel
+    // nor a sound the speech's.
+    static constexpr int speechChannel = 0;
+
     // The shared mixer, opened on first use; nil when not even the dummy driver opens.
     static std::shared_ptr<AudioMixer> acquire();
 

@@ -1,0 +1,23 @@
+#include "framework/Speech.h"
+
+#include "framework/SpeechEngine.h"
+
+namespace framework {
+
+Speech::Speech() : m_engine(SpeechEngine::acquire()) {}
+
+Speech::~Speech() {
+    if (m_engine)
+        m_engine->stop(m_utterance);
+}
+
+void Speech::speak(const QString& text) {
+    if (m_engine)
+        m_utterance = m_engine->speak(text);
+}
+
+bool Speech::isSpeaking() const {
+    return m_engine && m_engine->isSpeaking(m_utterance);
+}
+
+} // namespace framework
