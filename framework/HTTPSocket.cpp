@@ -52,6 +52,15 @@ bool isHTTPAddress(const QUrl& url) {
            (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
 }
 
+// An explicit proxy, or none: the system's settings reach a socket only through its owner.
+QNetworkProxy proxyOf(const QString& address, int port) {
+    if (address.isEmpty())
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    const bool usablePort = port > 0 && port <= 65535;
+    return QNetworkProxy(QNetworkProxy::HttpProxy, address,
+                         static_cast<quint16>(usablePort ? port : defaultProxyPort));
+}
+
 // Calls a copy of the handler: the handler may replace itself or close the socket.
 template <class Handler, class... Args>
 void raise(const char* event, const Handler& handler, Args&&... args) {
@@ -108,13 +117,7 @@ void HTTPSocket::get(const QString& address) {
         failLater(SocketError::AddressNotResolved);
         return;
     }
-    if (m_proxyAddress.isEmpty())
-        m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    else
-        m_manager.setProxy(QNetworkProxy(
-            QNetworkProxy::HttpProxy, m_proxyAddress,
-            static_cast<quint16>(m_proxyPort > 0 && m_proxyPort <= 65535 ? m_proxyPort
-                                                                         : defaultProxyPort)));
+    m_manager.setProxy(proxyOf(m_proxyAddress, m_proxyPort));
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -159,10 +162,11 @@ void HTTPSocket::readAvailable() {
 }
 
 void HTTPSocket::finishReply() {
-    readAvailable();
-    if (!m_reply)
-        return;
     QNetworkReply* reply = m_reply;
+    readAvailable();
+    // The progress handler may have closed the socket or started another request.
+    if (!reply || m_reply != reply)
+        return;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || !isCompleteResponse(reply->error())) {
         fail(socketErrorOf(reply->error()));

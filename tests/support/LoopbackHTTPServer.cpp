@@ -47,13 +47,13 @@ QByteArray headOf(const HTTPReply& reply) {
 }
 
 void answer(QTcpSocket* socket, const std::shared_ptr<Exchange>& exchange, const HTTPReply& reply) {
-    socket->write(headOf(reply));
     if (reply.pieceBytes <= 0 && reply.pauseMs <= 0) {
-        socket->write(reply.body);
+        socket->write(headOf(reply) + reply.body);
         exchange->finished = true;
         socket->disconnectFromHost();
         return;
     }
+    socket->write(headOf(reply));
     auto* pacer = new QTimer(socket);
     pacer->setInterval(reply.pauseMs);
     QObject::connect(pacer, &QTimer::timeout, socket, [socket, pacer, exchange, reply] {
@@ -140,6 +140,8 @@ QString LoopbackHTTPServer::addRedirectChain(const QString& path, int hops,
 
 void LoopbackHTTPServer::accept() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        // Each piece goes out at once, as a slow server would send it.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto exchange = std::make_shared<Exchange>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, exchange] {
             exchange->received += socket->readAll();

@@ -1,5 +1,7 @@
 #include "update/UpdaterEngine.h"
 
+#include "UpdateFeeds.h"
+
 #include "framework/Application.h"
 #include "framework/FolderItem.h"
 #include "framework/HTTPSocket.h"
@@ -11,12 +13,10 @@
 #include "update/FeedSocket.h"
 #include "update/SystemProxy.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QMap>
-#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -51,20 +51,12 @@ QString storedValue(const QString& key) {
     return framework::Preferences().value(key, QStringLiteral("(absent)"));
 }
 
-// A fresh installation, also when the tests share one process.
-void clearStore() {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.sync();
-}
-
 // The program's application folder, with every platform service the engine uses recorded: the
 // message boxes, the name lookups, the feed sockets and the system's proxy.
 class UpdaterEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearStore();
+        update_test_feeds::clearUpdateStore();
         ASSERT_TRUE(QDir(m_appFolder.path()).mkpath(QStringLiteral("bin")));
         application.emplace();
         application->setExecutablePath(binFolder().filePath(QStringLiteral("Bopplet")));
