@@ -9,14 +9,14 @@
 #include "framework/System.h"
 #include "update/UpdateOffer.h"
 
+#include <QByteArrayView>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
 #include <QDomNodeList>
-#include <QByteArrayView>
 
-#include <utility>
 #include <exception>
+#include <utility>
 
 namespace UpdaterEngine {
 namespace {

@@ -255,4 +255,16 @@ TEST_F(UpdateHTTPSocketTest, ANewCheckAbortsTheRequestOfTheCheckBeforeIt) {
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_EQ(offers.size(), 1);
     EXPECT_TRUE(messages.isEmpty());
+
+    // Also when the new check finds no connection, the one before it reports nothing into it.
+    offers.clear();
+    UpdaterEngine::SearchUpdate(CheckKind::Automatic);
+    ASSERT_TRUE(waitFor([this] { return server.requests().size() == 3; }));
+    framework::setNameResolver(
+        [](const QString&, framework::AddressAnswer answer) { answer(QString()); });
+    UpdaterEngine::SearchUpdate(CheckKind::AskedByUser);
+    QTest::qWait(1000);
+    EXPECT_EQ(server.abandonedReplies(), 2);
+    EXPECT_TRUE(offers.isEmpty());
+    EXPECT_EQ(messages, QStringList{"No Internet connection available."});
 }
