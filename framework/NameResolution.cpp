@@ -1,7 +1,11 @@
 #include "framework/NameResolution.h"
 
+#include "framework/Guard.h"
+
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QTimer>
 
 namespace framework {
 namespace {
@@ -11,8 +15,7 @@ NameResolver& resolver() {
     return s_resolver;
 }
 
-QString resolveWithSystem(const QString& hostName) {
-    const QHostInfo answer = QHostInfo::fromName(hostName);
+QString firstAddress(const QHostInfo& answer) {
     if (answer.error() != QHostInfo::NoError)
         return {};
     const QList<QHostAddress> addresses = answer.addresses();
@@ -23,12 +26,26 @@ QString resolveWithSystem(const QString& hostName) {
     return addresses.isEmpty() ? QString() : addresses.first().toString();
 }
 
+void lookUpWithSystem(const QString& hostName, const AddressAnswer& answer) {
+    QHostInfo::lookupHost(hostName, QCoreApplication::instance(),
+                          [answer](const QHostInfo& info) { answer(firstAddress(info)); });
+}
+
 } // namespace
 
-QString resolveHostAddress(const QString& hostName) {
-    if (hostName.isEmpty())
-        return {};
-    return resolver() ? resolver()(hostName) : resolveWithSystem(hostName);
+void lookupHostAddress(const QString& hostName, AddressAnswer answer) {
+    const AddressAnswer guardedAnswer = [answer = std::move(answer)](const QString& address) {
+        dispatch("the answer of a host-name lookup", [&] { answer(address); });
+    };
+    if (hostName.isEmpty()) {
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [guardedAnswer] { guardedAnswer(QString()); });
+        return;
+    }
+    if (resolver())
+        resolver()(hostName, guardedAnswer);
+    else
+        lookUpWithSystem(hostName, guardedAnswer);
 }
 
 void setNameResolver(NameResolver newResolver) {

@@ -1,15 +1,9 @@
 #include "update/FeedSocket.h"
 
+#include "update/UpdateHTTPSocket.h"
+
 namespace update {
 namespace {
-
-// FIXME: the feed socket over HTTP comes with issue 14; until then a check sends no request.
-class UnsentFeedSocket final : public FeedSocket {
-public:
-    void setHTTPProxyAddress(const QString&) override {}
-    void setHTTPProxyPort(int) override {}
-    void get(const QString&) override {}
-};
 
 FeedSocketMaker& maker() {
     static FeedSocketMaker s_maker;
@@ -18,10 +12,10 @@ FeedSocketMaker& maker() {
 
 } // namespace
 
-std::unique_ptr<FeedSocket> makeFeedSocket() {
+std::unique_ptr<framework::HTTPSocket> makeFeedSocket() {
     if (maker())
         return maker()();
-    return std::make_unique<UnsentFeedSocket>();
+    return std::make_unique<UpdateHTTPSocket>();
 }
 
 void setFeedSocketMaker(FeedSocketMaker newMaker) {

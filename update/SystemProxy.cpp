@@ -1,7 +1,13 @@
 #include "update/SystemProxy.h"
 
-#include "update/FeedSocket.h"
+#include "framework/HTTPSocket.h"
 #include "update/UpdaterEngine.h"
+
+#include <QList>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkProxyQuery>
+#include <QUrl>
 
 #include <exception>
 
@@ -13,9 +19,15 @@ SystemProxyLookup& lookup() {
     return s_lookup;
 }
 
-// FIXME: reading the system's proxy settings comes with issue 14; until then none is set.
-std::optional<HTTPProxy> systemHTTPProxy() {
-    return std::nullopt;
+// Qt reads the proxy environment variables (http_proxy, https_proxy, no_proxy) and, through
+// libproxy, the desktop's proxy settings. The first answer is the one to use; only an HTTP
+// proxy is taken, so a SOCKS proxy or a direct connection leaves the socket as it is.
+std::optional<HTTPProxy> systemHTTPProxy(const QString& address) {
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(address)));
+    if (proxies.isEmpty() || proxies.first().type() != QNetworkProxy::HttpProxy)
+        return std::nullopt;
+    return HTTPProxy{proxies.first().hostName(), proxies.first().port()};
 }
 
 } // namespace
@@ -28,11 +40,11 @@ void setSystemProxyLookup(SystemProxyLookup newLookup) {
 
 namespace UpdaterEngine {
 
-void SetSocketProxy(update::FeedSocket& socket) {
+void SetSocketProxy(framework::HTTPSocket& socket, const QString& address) {
     // A proxy that cannot be read leaves the socket as it is: the request still goes out.
     try {
         const std::optional<update::HTTPProxy> proxy =
-            update::lookup() ? update::lookup()() : update::systemHTTPProxy();
+            update::lookup() ? update::lookup()(address) : update::systemHTTPProxy(address);
         if (!proxy)
             return;
         if (!proxy->address.isEmpty())

@@ -3,9 +3,11 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
+#include "framework/Guard.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
 #include "framework/NameResolution.h"
+#include "update/FeedSocket.h"
 
 #include <exception>
 
@@ -31,6 +33,27 @@ QString nameFromExecutable() {
     for (const char* suffix : {".exe", ".app", ".debug"})
         removeFirst(name, QString::fromLatin1(suffix));
     return name;
+}
+
+// Counts the checks, so that the answer of a superseded connection test is recognised.
+quint64& latestCheck() {
+    static quint64 s_latestCheck = 0;
+    return s_latestCheck;
+}
+
+// A socket may be replaced from within one of its own events, so it goes once that event is over.
+void retire(std::unique_ptr<framework::HTTPSocket> socket) {
+    if (!socket)
+        return;
+    socket->close();
+    socket.release()->deleteLater();
+}
+
+void sendFeedRequest() {
+    retire(std::move(updatesocket));
+    updatesocket = update::makeFeedSocket();
+    SetSocketProxy(*updatesocket, URL);
+    updatesocket->get(URL);
 }
 
 QString text(const char* name, const QString& englishDefault, const QString& language) {
@@ -80,18 +103,28 @@ void SearchUpdate(CheckKind kind) {
     Manually = userCheck;
     if (userCheck)
         setLastUpdateVersion(QString());
-    if (!HasInternetConnection()) {
-        if (userCheck)
-            framework::msgBox(kNoInternetConnection());
-        return;
-    }
-    updatesocket = update::makeFeedSocket();
-    SetSocketProxy(*updatesocket);
-    updatesocket->get(URL);
+    // The check before this one must not report into it.
+    if (updatesocket)
+        updatesocket->close();
+    const quint64 check = ++latestCheck();
+    HasInternetConnection([check, userCheck](bool connected) {
+        if (check != latestCheck())
+            return;
+        framework::guarded(framework::Location::method(QStringLiteral("UpdaterEngine"),
+                                                       QStringLiteral("SearchUpdate")),
+                           [&] {
+                               if (connected)
+                                   sendFeedRequest();
+                               else if (userCheck)
+                                   framework::msgBox(kNoInternetConnection());
+                           });
+    });
 }
 
-bool HasInternetConnection() {
-    return !framework::resolveHostAddress(domainName).isEmpty();
+void HasInternetConnection(std::function<void(bool connected)> answer) {
+    framework::lookupHostAddress(domainName, [answer = std::move(answer)](const QString& address) {
+        answer(!address.isEmpty());
+    });
 }
 
 QString findDomainName(const QString& address) {
@@ -139,6 +172,7 @@ QString kLanguage(const QString& language) {
 }
 
 void release() {
+    ++latestCheck();
     updatesocket.reset();
     updaterRef.reset();
     URL.clear();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "framework/HTTPSocket.h"
 #include "framework/Handle.h"
 #include "framework/OutsideUpdater.h"
-#include "update/FeedSocket.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The software-update engine: a module that holds the update subsystem's state for the whole
@@ -19,8 +21,8 @@ inline QString domainName;
 inline QString appname;
 // The outside update framework's updater once it has loaded; it then does all checking.
 inline framework::Handle<framework::OutsideUpdater> updaterRef;
-// The socket of the last check of the engine's own; the next check replaces it.
-inline std::unique_ptr<update::FeedSocket> updatesocket;
+// The socket of the last check of the engine's own; the next check aborts it and replaces it.
+inline std::unique_ptr<framework::HTTPSocket> updatesocket;
 // Whether the user asked for the check under way: only then is its outcome reported.
 inline bool Manually = false;
 // Reset and set by the feed reader for each feed it reads.
@@ -45,13 +47,16 @@ void CheckUpdateMac();
 
 enum class CheckKind { Automatic, AskedByUser };
 
-// Starts a check of the engine's own: resolves the feed's host and, when it resolves, sends
-// the feed request. A check the user asked for first forgets the version offered last, and
-// tells the user when there is no connection; the automatic check gives up silently.
+// Starts a check of the engine's own and returns at once: it aborts the check before it, looks
+// up the feed's host and, when the host resolves, sends the feed request. A check the user
+// asked for first forgets the version offered last, and tells the user when there is no
+// connection; the automatic check gives up silently. Only the latest check goes on when its
+// answer arrives.
 void SearchUpdate(CheckKind kind);
 
-// True when the feed's host name resolves; nothing is sent to the server.
-bool HasInternetConnection();
+// Answers whether the feed's host name resolves, later, from the event loop; nothing is sent to
+// the server.
+void HasInternetConnection(std::function<void(bool connected)> answer);
 
 // The host of an address: what stands between "//" and the next "/", "?" or "#", without a user
 // part or a port. Empty for an address without "//".
@@ -60,8 +65,14 @@ QString findDomainName(const QString& address);
 // The message box of a failed check: kFailedToFindUpdate, two line ends and detail.
 void DisplayError(const QString& detail);
 
-// Copies the system's HTTP proxy onto socket; a proxy that cannot be read changes nothing.
-void SetSocketProxy(update::FeedSocket& socket);
+// Copies the system's HTTP proxy for a request of address onto socket; a proxy that cannot be
+// read changes nothing.
+void SetSocketProxy(framework::HTTPSocket& socket, const QString& address);
+
+// The feed reader, given the body of the feed response: offers the first item that is newer
+// than the running version and than the version offered last, and on a check that the user
+// asked for tells what came of it when nothing was offered.
+void GotXML(const QByteArray& feed);
 
 // Update preferences, in the per-application store; every read goes to the store.
 void SavePrefValue(const QString& key, const QString& value);

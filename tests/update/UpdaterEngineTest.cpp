@@ -1,19 +1,22 @@
 #include "update/UpdaterEngine.h"
 
+#include "UpdateFeeds.h"
+
 #include "framework/Application.h"
 #include "framework/FolderItem.h"
+#include "framework/HTTPSocket.h"
 #include "framework/MessageBox.h"
 #include "framework/NameResolution.h"
 #include "framework/Preferences.h"
 #include "support/QtPrinting.h"
+#include "support/TestEnvironment.h"
 #include "update/FeedSocket.h"
 #include "update/SystemProxy.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QMap>
-#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -21,6 +24,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,12 +35,13 @@ const QString feed =
 const QString feedHost = QStringLiteral("www.varnlowsoftware.example");
 
 // Writes what the engine does to the socket into a log that outlives the socket.
-class RecordingFeedSocket final : public update::FeedSocket {
+class RecordingFeedSocket final : public framework::HTTPSocket {
 public:
     explicit RecordingFeedSocket(QStringList& log) : m_log(log) {}
     void setHTTPProxyAddress(const QString& address) override { m_log << "proxy " + address; }
     void setHTTPProxyPort(int port) override { m_log << "port " + QString::number(port); }
     void get(const QString& url) override { m_log << "get " + url; }
+    void close() override { m_log << QStringLiteral("close"); }
 
 private:
     QStringList& m_log;
@@ -46,20 +51,12 @@ QString storedValue(const QString& key) {
     return framework::Preferences().value(key, QStringLiteral("(absent)"));
 }
 
-// A fresh installation, also when the tests share one process.
-void clearStore() {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.sync();
-}
-
 // The program's application folder, with every platform service the engine uses recorded: the
 // message boxes, the name lookups, the feed sockets and the system's proxy.
 class UpdaterEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearStore();
+        update_test_feeds::clearUpdateStore();
         ASSERT_TRUE(QDir(m_appFolder.path()).mkpath(QStringLiteral("bin")));
         application.emplace();
         application->setExecutablePath(binFolder().filePath(QStringLiteral("Bopplet")));
@@ -67,13 +64,19 @@ protected:
             messages << text;
             lastVersionAtMessage << UpdaterEngine::LastUpdateVersion();
         });
-        framework::setNameResolver([this](const QString& host) {
+        framework::setNameResolver([this](const QString& host, framework::AddressAnswer answer) {
             lookups << host;
-            return knownHosts.value(host);
+            if (answerLater)
+                pendingAnswers << [answer, address = knownHosts.value(host)] { answer(address); };
+            else
+                answer(knownHosts.value(host));
         });
         update::setFeedSocketMaker(
             [this] { return std::make_unique<RecordingFeedSocket>(socketLog); });
-        update::setSystemProxyLookup([this] { return systemProxy; });
+        update::setSystemProxyLookup([this](const QString& address) {
+            proxyQueries << address;
+            return systemProxy;
+        });
     }
 
     void TearDown() override {
@@ -124,6 +127,10 @@ protected:
     QStringList lastVersionAtMessage;
     QStringList lookups;
     QMap<QString, QString> knownHosts{{feedHost, QStringLiteral("192.0.2.7")}};
+    // When set, the resolver keeps its answers until the test gives them.
+    bool answerLater = false;
+    QList<std::function<void()>> pendingAnswers;
+    QStringList proxyQueries;
     QStringList socketLog;
     std::optional<update::HTTPProxy> systemProxy;
     std::optional<framework::Application> application;
@@ -166,6 +173,8 @@ TEST_F(UpdaterEngineTest, SecondLaunchResolvesTheFeedHostAndRequestsTheFeedWithT
         EXPECT_EQ(socketLog, test.socketCalls);
         EXPECT_FALSE(UpdaterEngine::Manually);
     }
+    // The proxy is asked for the address that the request goes to.
+    EXPECT_EQ(proxyQueries.last(), feed);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -343,8 +352,59 @@ TEST_F(UpdaterEngineTest, FindsTheHostOfAnAddress) {
 TEST_F(UpdaterEngineTest, AnEmptyHostNeverCountsAsAConnection) {
     knownHosts.insert(QString(), QStringLiteral("192.0.2.1"));
     launch(QStringLiteral("abc/def"));
-    EXPECT_FALSE(UpdaterEngine::HasInternetConnection());
+    std::optional<bool> connected;
+    UpdaterEngine::HasInternetConnection([&](bool answer) { connected = answer; });
+    ASSERT_TRUE(testing_support::waitFor([&] { return connected.has_value(); }));
+    EXPECT_FALSE(*connected);
     EXPECT_TRUE(lookups.isEmpty());
+}
+
+TEST_F(UpdaterEngineTest, StartUpEndsBeforeTheHostNameLookupAnswers) {
+    launch();
+    answerLater = true;
+    launch();
+    EXPECT_EQ(lookups, QStringList{feedHost});
+    EXPECT_TRUE(socketLog.isEmpty());
+    EXPECT_EQ(storedValue(QStringLiteral("SecondLaunchFlag")), QStringLiteral("true"));
+    ASSERT_EQ(pendingAnswers.size(), 1);
+    pendingAnswers.takeFirst()();
+    EXPECT_EQ(socketLog, QStringList{"get " + feed});
+}
+
+TEST_F(UpdaterEngineTest, AUserCheckForgetsTheVersionBeforeTheLookupAndReportsWhenItAnswers) {
+    launch();
+    knownHosts.clear();
+    answerLater = true;
+    UpdaterEngine::setLastUpdateVersion(QStringLiteral("2.0"));
+    UpdaterEngine::SearchUpdate(UpdaterEngine::CheckKind::AskedByUser);
+    EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString());
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(pendingAnswers.size(), 1);
+    pendingAnswers.takeFirst()();
+    EXPECT_EQ(messages, QStringList{"No Internet connection available."});
+}
+
+TEST_F(UpdaterEngineTest, ANewCheckAbortsTheSocketBeforeItAndOnlyTheLatestCheckGoesOn) {
+    launch();
+    UpdaterEngine::SearchUpdate(UpdaterEngine::CheckKind::Automatic);
+    answerLater = true;
+    UpdaterEngine::SearchUpdate(UpdaterEngine::CheckKind::AskedByUser);
+    UpdaterEngine::SearchUpdate(UpdaterEngine::CheckKind::AskedByUser);
+    EXPECT_EQ(socketLog, (QStringList{"get " + feed, "close", "close"}));
+    ASSERT_EQ(pendingAnswers.size(), 2);
+    socketLog.clear();
+    pendingAnswers.takeFirst()();
+    EXPECT_TRUE(socketLog.isEmpty());
+    pendingAnswers.takeFirst()();
+    EXPECT_EQ(socketLog, (QStringList{"close", "get " + feed}));
+
+    // An answer that arrives after finalisation changes nothing.
+    UpdaterEngine::SearchUpdate(UpdaterEngine::CheckKind::AskedByUser);
+    UpdaterEngine::release();
+    socketLog.clear();
+    pendingAnswers.takeFirst()();
+    EXPECT_TRUE(socketLog.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(UpdaterEngineTest, DisplayErrorShowsTheHeadTwoLineEndsAndTheDetail) {

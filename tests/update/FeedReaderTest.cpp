@@ -1,0 +1,303 @@
+#include "update/UpdaterEngine.h"
+
+#include "UpdateFeeds.h"
+
+#include "framework/Application.h"
+#include "framework/Exceptions.h"
+#include "framework/MessageBox.h"
+#include "support/QtPrinting.h"
+#include "update/UpdateOffer.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace update_test_feeds;
+
+namespace {
+
+// The running program is version 1.2.0; every message box and every offer is recorded.
+class FeedReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearUpdateStore();
+        application.emplace();
+        application->setVersion(1, 2, 0);
+        UpdaterEngine::appname = QStringLiteral("Bopplet");
+        framework::setMessageBoxPresenter([this](const QString& text) { messages << text; });
+        update::setOfferPresenter([this](const update::UpdateOffer& offer) {
+            offers << offer;
+            lastVersionAtOffer << UpdaterEngine::LastUpdateVersion();
+        });
+    }
+
+    void TearDown() override {
+        UpdaterEngine::release();
+        framework::setMessageBoxPresenter({});
+        update::setOfferPresenter({});
+    }
+
+    // Reads feed as a check of the given kind; answers the offered version, if any.
+    std::optional<QString> read(const QByteArray& feed, bool userCheck) {
+        offers.clear();
+        messages.clear();
+        UpdaterEngine::Manually = userCheck;
+        UpdaterEngine::GotXML(feed);
+        if (offers.isEmpty())
+            return std::nullopt;
+        return offers.first().version;
+    }
+
+    std::optional<framework::Application> application;
+    QStringList messages;
+    QList<update::UpdateOffer> offers;
+    QStringList lastVersionAtOffer;
+};
+
+} // namespace
+
+TEST_F(FeedReaderTest, OffersTheFirstQualifyingItemAndTellsAUserWhatCameOfTheCheck) {
+    const QString none;
+    const struct Case {
+        const char* name;
+        QByteArray feed;
+        const char* lastOffered;
+        const char* offered;
+        QString userMessage;
+    } cases[] = {
+        {"oldest first: the first newer item",
+         feedOf(item("1.2.0") + item("1.3.0") + item("1.4.0")), "", "1.3.0", none},
+        {"newest first: the newest", feedOf(item("1.4.0") + item("1.3.0")), "", "1.4.0", none},
+        {"all older, none equal", feedOf(item("1.0.0") + item("1.1.0")), "", nullptr, failedText},
+        {"the running version and nothing newer", feedOf(item("1.1.0") + item("1.2.0")), "",
+         nullptr, currentText},
+        {"equality is a test of the texts", feedOf(item("1.2")), "", nullptr, failedText},
+        {"the skipped version and an older newer one", feedOf(item("1.4.0") + item("1.3.0")),
+         "1.4.0", nullptr, failedText},
+        {"a version past the skipped one", feedOf(item("1.4.0") + item("1.5.0")), "1.4.0", "1.5.0",
+         none},
+        {"incomplete items are passed over",
+         feedOf(item("1.5.0", Part::Enclosure) + item("1.5.0", Part::Title) +
+                item("1.5.0", Part::PubDate) + item("1.3.0")),
+         "", "1.3.0", none},
+        {"an empty title and a CDATA date are read",
+         feedOf("<item><title></title><pubDate><![CDATA[today]]></pubDate>"
+                "<enclosure sparkle:version=\"1.3.0\"/></item>"),
+         "", "1.3.0", none},
+        {"an item without a version",
+         feedOf("<item><title>t</title><pubDate>d</pubDate>"
+                "<enclosure urlWin32=\"https://x/y.exe\"/></item>"),
+         "", nullptr, failedText},
+        {"capitals and prefixes on element names",
+         "<RSS><Channel><ITEM><Title>t</Title><sparkle:PubDate>d</sparkle:PubDate>"
+         "<x:Enclosure sparkle:version=\"1.3.0\"/></ITEM></Channel></RSS>",
+         "", "1.3.0", none},
+        {"a version attribute with another prefix",
+         feedOf("<item><title>t</title><pubDate>d</pubDate>"
+                "<enclosure sp:version=\"1.3.0\"/></item>"),
+         "", nullptr, failedText},
+        {"the item of a later channel",
+         "<rss><channel>" + item("1.0.0") + "</channel><channel>" + item("1.3.0") +
+             "</channel></rss>",
+         "", "1.3.0", none},
+        {"items below other elements of the channel",
+         "<rss><channel><group>" + item("1.3.0") + "</group></channel></rss>", "", nullptr,
+         failedText},
+        {"an Atom feed",
+         "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry>" + item("1.3.0") + "</entry></feed>",
+         "", nullptr, failedText},
+        {"a well-formed HTML page", "<html><body><h1>Not Found</h1></body></html>", "", nullptr,
+         failedText},
+        {"an HTML page that is not XML", "<html><body><p>Oops<br></body></html>", "", nullptr,
+         failedText},
+        {"empty text", "", "", nullptr, failedText},
+    };
+    for (const Case& test : cases) {
+        for (const bool userCheck : {false, true}) {
+            UpdaterEngine::setLastUpdateVersion(QString::fromLatin1(test.lastOffered));
+            const std::optional<QString> offered = read(test.feed, userCheck);
+            const std::optional<QString> expected =
+                test.offered ? std::optional(QString::fromLatin1(test.offered)) : std::nullopt;
+            EXPECT_EQ(offered, expected) << test.name;
+            EXPECT_EQ(messages, userCheck && !test.userMessage.isEmpty()
+                                    ? QStringList{test.userMessage}
+                                    : QStringList{})
+                << test.name << (userCheck ? " (user check)" : " (automatic check)");
+        }
+    }
+}
+
+TEST_F(FeedReaderTest, TheOfferCarriesTheItemsValuesAndTheVersionIsStoredBeforeTheWindowOpens) {
+    const QByteArray feed =
+        feedOf(item("1.2.0") +
+               "<item><title>Bopplet 1.3</title><pubDate>Mon, 01 Jan 2024</pubDate>"
+               "<description>new</description>"
+               "<sparkle:releaseNotesLink>https://example.org/notes.html"
+               "</sparkle:releaseNotesLink>"
+               "<enclosure sparkle:version=\"1.3.0\" urlWin32=\"https://example.org/b.exe\" "
+               "lengthWin32=\"123456\" MD5Win32=\"0123abcd\" type=\"application/octet-stream\" "
+               "sparkle:dsaSignature=\"ignored\"/></item>");
+    ASSERT_EQ(read(feed, true), QStringLiteral("1.3.0"));
+    const update::UpdateOffer& offer = offers.first();
+    EXPECT_EQ(offer.releaseNotesAddress, QStringLiteral("https://example.org/notes.html"));
+    EXPECT_EQ(offer.downloadAddress, QStringLiteral("https://example.org/b.exe"));
+    EXPECT_EQ(offer.downloadLength, 123456);
+    EXPECT_EQ(offer.downloadCheckSum, QStringLiteral("0123abcd"));
+    EXPECT_EQ(offer.applicationName, QStringLiteral("Bopplet"));
+    EXPECT_EQ(lastVersionAtOffer, QStringList{"1.3.0"});
+    EXPECT_TRUE(UpdaterEngine::FoundUpdate);
+    EXPECT_TRUE(UpdaterEngine::FoundCurrentVersion);
+
+    // An enclosure without the download values is still offered.
+    UpdaterEngine::setLastUpdateVersion(QString());
+    ASSERT_EQ(read(feedOf("<item><title>t</title><pubDate>d</pubDate>"
+                          "<enclosure sparkle:version=\"1.3.0\"/></item>"),
+                   false),
+              QStringLiteral("1.3.0"));
+    EXPECT_EQ(offers.first().downloadAddress, QString());
+    EXPECT_EQ(offers.first().downloadLength, 0);
+    EXPECT_EQ(offers.first().downloadCheckSum, QString());
+}
+
+TEST_F(FeedReaderTest, TheReleaseNotesLinkFollowsTheLanguageRules) {
+    const struct {
+        const char* links;
+        const char* address;
+    } cases[] = {
+        {"", ""},
+        {"<releaseNotesLink xml:lang=\"en\">en</releaseNotesLink>"
+         "<releaseNotesLink xml:lang=\"de\">de</releaseNotesLink>",
+         "en"},
+        {"<releaseNotesLink xml:lang=\"en\">en</releaseNotesLink>"
+         "<releaseNotesLink xml:lang=\"de\">de</releaseNotesLink>"
+         "<releaseNotesLink>plain</releaseNotesLink>",
+         "plain"},
+        {"<releaseNotesLink xml:lang=\"en\"></releaseNotesLink>"
+         "<releaseNotesLink xml:lang=\"de\">de</releaseNotesLink>",
+         "de"},
+        {"<releaseNotesLink></releaseNotesLink><releaseNotesLink>second</releaseNotesLink>", ""},
+        {"<releaseNotesLink xml:lang=\"\">empty language</releaseNotesLink>", "empty language"},
+        {"<releaseNotesLink><![CDATA[https://example.org/notes]]></releaseNotesLink>", ""},
+        {"<sparkle:releaseNotesLink>prefixed</sparkle:releaseNotesLink>", "prefixed"},
+    };
+    for (const auto& test : cases) {
+        UpdaterEngine::setLastUpdateVersion(QString());
+        const QByteArray feed =
+            feedOf(QByteArray("<item><title>t</title><pubDate>d</pubDate>") + test.links +
+                   "<enclosure sparkle:version=\"1.3.0\"/></item>");
+        ASSERT_TRUE(read(feed, false).has_value()) << test.links;
+        EXPECT_EQ(offers.first().releaseNotesAddress, QString::fromLatin1(test.address))
+            << test.links;
+    }
+}
+
+TEST_F(FeedReaderTest, TheDownloadLengthIsAWholeDecimalNumberWithinThirtyTwoBits) {
+    const struct {
+        const char* text;
+        int length;
+    } cases[] = {
+        {"1048576", 1048576},
+        {" 42 ", 42},
+        {"", 0},
+        {"abc", 0},
+        {"12abc", 0},
+        {"1.5", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 0},
+        {"-5", -5},
+        {"99999999999999999999", 0},
+    };
+    for (const auto& test : cases) {
+        UpdaterEngine::setLastUpdateVersion(QString());
+        const QByteArray feed =
+            feedOf(QByteArray("<item><title>t</title><pubDate>d</pubDate>"
+                              "<enclosure sparkle:version=\"1.3.0\" lengthWin32=\"") +
+                   test.text + "\"/></item>");
+        ASSERT_TRUE(read(feed, false).has_value()) << test.text;
+        EXPECT_EQ(offers.first().downloadLength, test.length) << test.text;
+    }
+}
+
+TEST_F(FeedReaderTest, AFeedThatDoesNotParseNeverReportsWhatAnEarlierCheckFound) {
+    read(feedOf(item("1.2.0")), true);
+    EXPECT_EQ(messages, QStringList{currentText});
+    read("<rss><channel>", true);
+    EXPECT_EQ(messages, QStringList{failedText});
+
+    ASSERT_TRUE(read(feedOf(item("1.3.0")), true).has_value());
+    EXPECT_TRUE(messages.isEmpty());
+    read("not XML at all", true);
+    EXPECT_EQ(messages, QStringList{failedText});
+    EXPECT_FALSE(UpdaterEngine::FoundUpdate);
+}
+
+TEST_F(FeedReaderTest, AnOfferWithoutAWindowPassesOverTheItemAndKeepsTheStoredVersion) {
+    int attempts = 0;
+    update::setOfferPresenter([&](const update::UpdateOffer& offer) {
+        if (++attempts == 1)
+            throw framework::NilObjectException(QStringLiteral("no window"));
+        offers << offer;
+    });
+    EXPECT_EQ(read(feedOf(item("1.3.0") + item("1.3.1") + item("1.4.0")), true),
+              QStringLiteral("1.3.1"));
+    EXPECT_EQ(attempts, 2);
+
+    // Any other failure of the window ends the walk; the check chose an item, so it says nothing.
+    update::setOfferPresenter([&](const update::UpdateOffer&) {
+        ++attempts;
+        throw framework::RuntimeException(QStringLiteral("window failure"));
+    });
+    UpdaterEngine::setLastUpdateVersion(QString());
+    attempts = 0;
+    EXPECT_EQ(read(feedOf(item("1.3.0") + item("1.4.0")), true), std::nullopt);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QStringLiteral("1.3.0"));
+
+    // Without any update window the version is stored all the same.
+    update::setOfferPresenter({});
+    UpdaterEngine::setLastUpdateVersion(QString());
+    EXPECT_EQ(read(feedOf(item("1.3.0")), true), std::nullopt);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QStringLiteral("1.3.0"));
+}
+
+TEST_F(FeedReaderTest, WithoutTheApplicationObjectNoItemIsOffered) {
+    application.reset();
+    EXPECT_EQ(read(feedOf(item("1.3.0")), true), std::nullopt);
+    EXPECT_EQ(messages, QStringList{failedText});
+}
+
+TEST_F(FeedReaderTest, MarkupThatWouldHoldTheParserForLongIsRefusedAtOnce) {
+    QByteArray deep = "<rss><channel>" + item("1.3.0");
+    for (int level = 0; level < 60000; ++level)
+        deep += "<a>";
+    for (int level = 0; level < 60000; ++level)
+        deep += "</a>";
+    deep += "</channel></rss>";
+    QByteArray attributes = "<rss><channel>" + item("1.3.0") + "<a";
+    for (int attribute = 0; attribute < 60000; ++attribute)
+        attributes += " a" + QByteArray::number(attribute) + "=''";
+    attributes += "/></channel></rss>";
+
+    for (const QByteArray& feed : {deep, attributes}) {
+        ASSERT_LE(feed.size(), 1024 * 1024);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(read(feed, true), std::nullopt);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(messages, QStringList{failedText});
+    }
+
+    // Ordinary nesting and attributes are read, and a comment's "=" is not an attribute.
+    QByteArray ordinary = "<rss><channel><!-- " + QByteArray(400, '=') + " --><x";
+    for (int attribute = 0; attribute < 200; ++attribute)
+        ordinary += " a" + QByteArray::number(attribute) + "='>='";
+    ordinary += ">" + QByteArray("<n>").repeated(30) + QByteArray("</n>").repeated(30) + "</x>" +
+                item("1.3.0") + "</channel></rss>";
+    EXPECT_EQ(read(ordinary, false), QStringLiteral("1.3.0"));
+}

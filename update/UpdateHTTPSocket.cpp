@@ -1,0 +1,44 @@
+#include "update/UpdateHTTPSocket.h"
+
+#include "framework/InternetHeaders.h"
+#include "update/UpdaterEngine.h"
+
+namespace {
+
+// The fifth redirect response ends the check, so four are followed.
+constexpr int redirectLimit = 5;
+
+bool isRedirect(int status) {
+    return status >= 300 && status <= 399;
+}
+
+} // namespace
+
+UpdateHTTPSocket::UpdateHTTPSocket(QObject* parent) : framework::HTTPSocket(parent) {
+    setMaximumLength(maximumFeedLength);
+    setTimeoutMs(feedTimeoutMs);
+    onPageReceived = [this](const QString& address, int status,
+                            const framework::InternetHeaders& headers, const QByteArray& content) {
+        PageReceived(address, status, headers, content);
+    };
+}
+
+void UpdateHTTPSocket::PageReceived(const QString& address, int status,
+                                    const framework::InternetHeaders& headers,
+                                    const QByteArray& content) {
+    if (isRedirect(status)) {
+        ++RedirectCount;
+        if (RedirectCount >= redirectLimit) {
+            UpdaterEngine::DisplayError(QStringLiteral("Too many redirects."));
+            return;
+        }
+        // A target that may not be followed counts as a redirect without a new location.
+        const QString target =
+            framework::redirectTarget(address, headers.value(QStringLiteral("Location")));
+        if (!target.isEmpty()) {
+            get(target);
+            return;
+        }
+    }
+    UpdaterEngine::GotXML(content);
+}

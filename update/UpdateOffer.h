@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace update {
+
+// One newer version, as the feed reader offers it in the update window.
+struct UpdateOffer {
+    QString version;
+    QString releaseNotesAddress;
+    QString downloadAddress;
+    // Bytes; 0 when the feed gives no usable length.
+    int downloadLength = 0;
+    QString downloadCheckSum;
+    QString applicationName;
+};
+
+using OfferPresenter = std::function<void(const UpdateOffer& offer)>;
+
+// Fills and shows the update window with offer and returns at once: the window does not block.
+// Throws NilObjectException when there is no update window to show it in.
+void presentOffer(const UpdateOffer& offer);
+
+// The update window installs itself here; tests install a recorder.
+void setOfferPresenter(OfferPresenter presenter);
+
+} // namespace update
