@@ -102,9 +102,11 @@ void Startup::applicationAddMenuHandlers() {
         {"FileBlackBackground", &App::_FileBlackBackground_Action},
         {"HelpPreferences", &App::_HelpPreferences_Action},
     };
+    // The method is captured by copy under a name of its own: clang 14 cannot capture a
+    // structured binding.
     for (const auto& [itemName, handler] : bindings)
         app.addMenuHandler(QString::fromLatin1(itemName),
-                           [&app, handler] { return (app.*handler)(); });
+                           [&app, method = handler] { return (app.*method)(); });
 }
 
 void Startup::lateStartup() {
