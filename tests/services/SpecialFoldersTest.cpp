@@ -7,6 +7,7 @@
 #include "services/FailureReporting.h"
 #include "services/Session.h"
 #include "support/Fixtures.h"
+#include "support/WithoutFileAccessOverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,8 +143,8 @@ TEST_F(SpecialFoldersTest, EachFolderProblemIsReportedOnceInTheFixedOrder) {
 }
 
 TEST_F(SpecialFoldersTest, ADocumentsFolderThatCannotBeReadIsReportedAsSuch) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every folder";
+    const testing_support::WithoutFileAccessOverride asOwner;
+    ASSERT_TRUE(asOwner.isActive());
     QFile::setPermissions(path("home/Documents"), {});
     commonWE::doSpecialFolders();
     QFile::setPermissions(path("home/Documents"),
