@@ -57,6 +57,8 @@ SEEDS = {
         + u16("\ud83d\ude00"),
         "high-half-of-a-pair": head(utf16=True) + part(u16("a\ud83d")) + part(u16("x"))
         + bytes([1]) + u16("a\ud83d\ude00a\ud83d"),
+        "pairs-and-halves": head(utf16=True) + part(u16("a")) + part(u16("bc")) + bytes([2])
+        + u16("x\U0001F600y\ud800z\U0001F600\udc00"),
         "emoji-and-line-ends": head() + part(u8("😀")) + part(u8("--")) + bytes([2])
         + u8("a😀b\r\nc\r😀\n"),
         "numbers": head() + part(u8(",")) + part(b"") + bytes([0]) + u8("  -3.25e2kg,1e999,.5"),
