@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(text::find(tidied, what + what) == 0, "no run of the piece is left",
           {value, what, tidied});
-    // Only for whole characters: a piece that begins or ends with half of a pair is trimmed off
-    // by UTF-16 units, as Qt compares the ends.
-    if (fuzzing::isWellFormed(value + what))
+    // The ends are compared by UTF-16 units, so a piece that is half of a pair may be trimmed off
+    // half of one; the promise is kept for well-formed texts.
+    if (fuzzing::isWellFormed(value) && fuzzing::isWellFormed(what))
         checkEnds(value, what, tidied);
     if (what == QStringLiteral(" "))
         check(QString(tidied).remove(u' ') == text::normaliseLineEndings(value).remove(u' '),

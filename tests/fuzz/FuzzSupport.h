@@ -21,7 +21,6 @@ class InputReader {
 public:
     InputReader(const std::uint8_t* data, std::size_t size);
 
-    bool isRawUtf16() const { return m_rawUtf16; }
     bool switchOn(int index) const;
 
     std::uint8_t byte();
