@@ -110,9 +110,11 @@ void Startup::applicationAddMenuHandlers() {
         {names::FileBlackBackground, &App::_FileBlackBackground_Action},
         {names::HelpPreferences, &App::_HelpPreferences_Action},
     };
+    // The method is captured by copy under a name of its own: clang 14 cannot capture a
+    // structured binding.
     for (const auto& [itemName, handler] : bindings)
         app.addMenuHandler(QString::fromLatin1(itemName),
-                           [&app, handler] { return (app.*handler)(); });
+                           [&app, method = handler] { return (app.*method)(); });
 }
 
 void Startup::lateStartup() {

@@ -31,6 +31,36 @@ qsizetype characterCountBefore(const QString& text, qsizetype unitIndex) {
     return count;
 }
 
+// True unless unit falls between the two halves of a surrogate pair.
+bool isCharacterBoundary(const QString& text, qsizetype unit) {
+    return unit <= 0 || unit >= text.size() || !isPairAt(text, unit - 1);
+}
+
+// The UTF-16 index of the first occurrence of part at or after the unit from, ignoring case, that
+// begins and ends between characters; -1 when there is none. Qt alone would also match a part
+// that begins or ends with a lone surrogate against half of a pair. Case folding keeps the number
+// of units, so an occurrence is as long as the part.
+qsizetype indexOfWhole(const QString& text, const QString& part, qsizetype from) {
+    for (qsizetype unit = text.indexOf(part, from, Qt::CaseInsensitive); unit >= 0;
+         unit = text.indexOf(part, unit + 1, Qt::CaseInsensitive)) {
+        if (isCharacterBoundary(text, unit) && isCharacterBoundary(text, unit + part.size()))
+            return unit;
+    }
+    return -1;
+}
+
+// Calls piece for every stretch of text between occurrences of separator, from left to right.
+template <class Piece>
+void forEachPiece(const QString& text, const QString& separator, Piece&& piece) {
+    qsizetype start = 0;
+    for (qsizetype found = indexOfWhole(text, separator, 0); found >= 0;
+         found = indexOfWhole(text, separator, start)) {
+        piece(QStringView(text).mid(start, found - start));
+        start = found + separator.size();
+    }
+    piece(QStringView(text).mid(start));
+}
+
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
@@ -126,21 +156,30 @@ qsizetype find(const QString& text, const QString& part, qsizetype start) {
     if (part.isEmpty())
         return 0;
     const qsizetype from = unitIndexOf(text, qMax<qsizetype>(start, 1) - 1);
-    const qsizetype unit = text.indexOf(part, from, Qt::CaseInsensitive);
+    const qsizetype unit = indexOfWhole(text, part, from);
     return unit < 0 ? 0 : characterCountBefore(text, unit) + 1;
 }
 
 QString replaceAll(const QString& text, const QString& search, const QString& replacement) {
     if (search.isEmpty())
         return text;
-    QString result = text;
-    return result.replace(search, replacement, Qt::CaseInsensitive);
+    QString result;
+    bool first = true;
+    forEachPiece(text, search, [&](QStringView piece) {
+        if (!first)
+            result += replacement;
+        result += piece;
+        first = false;
+    });
+    return result;
 }
 
 QStringList fields(const QString& text, const QString& separator) {
     if (separator.isEmpty())
         return {text};
-    return text.split(separator, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    QStringList result;
+    forEachPiece(text, separator, [&result](QStringView piece) { result << piece.toString(); });
+    return result;
 }
 
 qsizetype fieldCount(const QString& text, const QString& separator) {

@@ -37,9 +37,11 @@ constexpr std::array<Closing, 17> closingPunctuation = {{
     {u"[ ", u"["},
 }};
 
+// The search must be the one that replaceAll makes, or a match that it does not replace would
+// keep the loop going for ever.
 QString withoutRuns(QString result, const QString& what) {
     const QString pair = what + what;
-    while (result.contains(pair, Qt::CaseInsensitive))
+    while (text::find(result, pair) > 0)
         result = text::replaceAll(result, pair, what);
     return result;
 }

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Bopplet need.
-# Usage: tools/install-dependencies.sh [--test]
+# Usage: tools/install-dependencies.sh [--test] [--sanitize]
+#   (none)      what building and running the program needs
+#   --test      also GoogleTest, clang-format and Xvfb, for ./test.sh
+#   --sanitize  also clang with its sanitizer and libFuzzer libraries, for ./test.sh --sanitize
+#               and tools/fuzz.sh (implies --test)
 set -euo pipefail
 
 packages=(
@@ -8,9 +12,19 @@ packages=(
     qt6-base-dev libsqlite3-dev libsdl2-mixer-dev libespeak-ng-dev espeak-ng-data
     fonts-dejavu-core python3 bible-kjv
 )
-if [[ "${1:-}" == "--test" ]]; then
-    packages+=(libgtest-dev libgmock-dev clang-format xvfb xauth)
-fi
+test_packages=(libgtest-dev libgmock-dev clang-format xvfb xauth)
+# llvm-14 brings llvm-symbolizer, which puts file names and lines into the sanitizers' reports.
+sanitize_packages=(clang-14 libclang-rt-14-dev llvm-14)
+for option in "$@"; do
+    case $option in
+    --test) packages+=("${test_packages[@]}") ;;
+    --sanitize) packages+=("${test_packages[@]}" "${sanitize_packages[@]}") ;;
+    *)
+        echo "unknown option: $option" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -72,6 +72,36 @@ TEST(Text, ReplaceAllScansOnceFromTheLeftIgnoringCase) {
             << QString::fromUtf16(c.text).toStdString();
 }
 
+TEST(Text, SearchFieldsAndReplaceNeverCutAPairInTwo) {
+    // Ignoring case, Qt alone matches a lone half against half of a pair.
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    struct Case {
+        QString text;
+        QString part;
+        qsizetype position;
+        QStringList fields;
+    };
+    const std::vector<Case> cases = {
+        {smiley, low, 0, {smiley}},
+        {smiley, high, 0, {smiley}},
+        {QStringLiteral("a") + smiley,
+         QStringLiteral("A") + high,
+         0,
+         {QStringLiteral("a") + smiley}},
+        {low + smiley + low, low, 1, {QString(), smiley, QString()}},
+        {smiley + high + QStringLiteral("x"), high + QStringLiteral("X"), 2, {smiley, QString()}},
+    };
+    for (const Case& c : cases) {
+        const QString units = QString::number(c.text.size()) + u':' + c.text.toUtf8().toHex();
+        EXPECT_EQ(text::find(c.text, c.part), c.position) << units.toStdString();
+        EXPECT_EQ(text::fields(c.text, c.part), c.fields) << units.toStdString();
+        EXPECT_EQ(text::replaceAll(c.text, c.part, QStringLiteral("|")),
+                  c.fields.join(QStringLiteral("|")))
+            << units.toStdString();
+    }
+}
+
 TEST(Text, FieldsKeepEmptyOnesAndCountFromOne) {
     EXPECT_EQ(text::fieldCount(QStringLiteral(",a,,b,"), QStringLiteral(",")), 5);
     EXPECT_EQ(text::field(QStringLiteral(",a,,b,"), QStringLiteral(","), 4), QStringLiteral("b"));

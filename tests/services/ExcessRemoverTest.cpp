@@ -58,3 +58,10 @@ TEST(ExcessRemover, AnEmptyPieceGivesTheTextBackInsteadOfLoopingForever) {
     EXPECT_EQ(commonWE::getRemoveExcess(QStringLiteral(" a  b \r\nc"), QString()),
               QStringLiteral(" a  b \nc"));
 }
+
+TEST(ExcessRemover, APieceThatIsHalfOfAPairLeavesThePairWholeAndEnds) {
+    const QChar high(0xD83D);
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString text = QStringLiteral("a") + high + smiley + QStringLiteral("a");
+    EXPECT_EQ(commonWE::getRemoveExcess(text, QString(high)), text);
+}

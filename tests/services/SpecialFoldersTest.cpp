@@ -8,6 +8,7 @@
 #include "services/Session.h"
 #include "support/ApplicationNames.h"
 #include "support/Fixtures.h"
+#include "support/WithoutFileAccessOverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,8 +144,8 @@ TEST_F(SpecialFoldersTest, EachFolderProblemIsReportedOnceInTheFixedOrder) {
 }
 
 TEST_F(SpecialFoldersTest, ADocumentsFolderThatCannotBeReadIsReportedAsSuch) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every folder";
+    const testing_support::WithoutFileAccessOverride asOwner;
+    ASSERT_TRUE(asOwner.isActive());
     QFile::setPermissions(path("home/Documents"), {});
     commonWE::doSpecialFolders();
     QFile::setPermissions(path("home/Documents"),

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the text fuzz targets into corpus/<Name>/.
+
+The text targets read their input as FuzzSupport.h describes: a first byte with the encoding
+(bit 0: raw UTF-16 instead of UTF-8) and seven switches, then the target's own numbers and
+length-prefixed texts, then the rest as the last text. This script writes those bytes from
+readable tables. Findings that were mended are kept beside the seeds under their own names and
+are not written here; targets that read a whole file take plain files as seeds.
+"""
+from pathlib import Path
+
+CORPUS = Path(__file__).resolve().parent / "corpus"
+
+
+def head(*switches, utf16=False):
+    value = 1 if utf16 else 0
+    for switch in switches:
+        value |= 1 << (switch + 1)
+    return bytes([value])
+
+
+def u8(text):
+    return text.encode("utf-8")
+
+
+def u16(text):
+    return text.encode("utf-16-le", "surrogatepass")
+
+
+def part(data):
+    assert len(data) < 256
+    return bytes([len(data)]) + data
+
+
+# The order of the kinds and positions in TextCleanerFuzz.cpp.
+CLEANER_KINDS = ["ASCII Control Characters", "ASCII", "Bullets to Hyphens",
+                 "Non-breaking Spaces to normal Space", "Returns", "Spaces", "Tabs", "Periods",
+                 "Punctuation", "Letters", "Numbers", "Non Letters", "Non Numbers", "Non ASCII",
+                 "Page Numbers", "Value", "Email Addresses", "Email Addresses with Spaces",
+                 "Web Addresses", "Web Addresses with Spaces", "LineFeeds", "Nonsense"]
+CLEANER_POSITIONS = ["Leading", "Trailing", "All", "Everything except Email Addresses",
+                     "Everything except Web Addresses", "none"]
+
+
+def cleaner_seed_name(kind, position):
+    name = f"{CLEANER_KINDS[kind]} {CLEANER_POSITIONS[position]}"
+    return name.lower().replace(" ", "-")
+
+
+ADDRESSES = ("write to a.b@c.de or x@y.\nthen A.B@c.de again @ home\n"
+             "see https://www.example.org/x?y, www.example.org and HTTP://ex.com.\n\n")
+
+SEEDS = {
+    "Text": {
+        "ignore-case": head() + part(u8("ab")) + part(u8("X")) + bytes([3]) + u8("Abc aB, AB ab"),
+        "low-half-of-a-pair": head(utf16=True) + part(u16("\ude00")) + part(u16("x")) + bytes([1])
+        + u16("\ud83d\ude00"),
+        "high-half-of-a-pair": head(utf16=True) + part(u16("a\ud83d")) + part(u16("x"))
+        + bytes([1]) + u16("a\ud83d\ude00a\ud83d"),
+        "pairs-and-halves": head(utf16=True) + part(u16("a")) + part(u16("bc")) + bytes([2])
+        + u16("x\U0001F600y\ud800z\U0001F600\udc00"),
+        "emoji-and-line-ends": head() + part(u8("😀")) + part(u8("--")) + bytes([2])
+        + u8("a😀b\r\nc\r😀\n"),
+        "numbers": head() + part(u8(",")) + part(b"") + bytes([0]) + u8("  -3.25e2kg,1e999,.5"),
+    },
+    "KeyText": {
+        "letter": head() + bytes([0x41, 0]) + u8("a"),
+        "arrow-left": head(1) + bytes([0x12, 0]),
+        "arrow-down-with-text": head(1) + bytes([0x15, 0]) + u8("x"),
+        "shift": head(1) + bytes([0x20, 0x02]),
+        "emoji": head() + bytes([0, 0]) + u8("😀"),
+        "any-key": head(0) + bytes([0x01, 0, 0, 0x13, 0]) + u8("u"),
+    },
+    "WordWrap": {
+        "sentence": head() + bytes([9]) + u8("abcd efgh ijkl\nmno  pqr   stu \n\n"),
+        "long-word": head() + bytes([4]) + u8("abcdefghijkl 😀😀😀😀😀😀"),
+        "width-zero": head(0) + bytes([2]) + u8("a b\r\nc\rd"),
+        "lone-surrogates": head(utf16=True) + bytes([2]) + u16("😀😀😀 \ud800x\udc00"),
+    },
+    "ExcessRemover": {
+        "blanks-and-punctuation": head() + u8("  Hello  ,  world ( here ) !\r\n  next  line  "),
+        "line-ends": head(1) + u8("\n\n a \n\r\n\nb\n\n"),
+        "piece": head(0) + part(u8("ab")) + u8("ababxABab\nabab"),
+        "piece-half-of-a-pair": head(0, utf16=True) + part(u16("\ud83d"))
+        + u16("\ud83d\ud83d\ude00"),
+    },
+    "TextCleaner": {
+        cleaner_seed_name(kind, position): head(*upper) + bytes([kind, position])
+        + u8("  \u2022 one. two,  \r\nxii\n42\n\n \u00a0 a@b.c www.x.org\t\n\n")
+        for kind, position, upper in [
+            (0, 2, []), (3, 0, [0]), (4, 0, []), (4, 2, []), (5, 1, []), (8, 2, [0]),
+            (12, 0, []), (13, 5, []), (14, 0, []), (15, 0, []), (16, 0, []), (18, 2, [0]),
+            (17, 3, []), (21, 5, []),
+        ]
+    },
+    "AddressCleaners": {
+        f"{kind}-{name}": head(*([0] if kind == "email" else [])) + bytes([action]) + u8(ADDRESSES)
+        for kind in ("email", "web")
+        for action, name in enumerate(("remove", "overwrite", "keep"))
+    },
+    "FieldSorting": {
+        "commas": head() + bytes([5]) + u8("b,a,,C, c,a"),
+        "every-switch": head(1, 2, 3, 4) + bytes([5]) + u8("b, a,,C,  c ,a,A"),
+        "delimiter-in-other-case": head(0, 4) + part(u8("x")) + bytes([3]) + u8("oneXtwoxthree"),
+        "emoji-delimiter": head(0, 1) + part(u8("😀")) + bytes([2]) + u8("a😀b😀😀c😀B"),
+    },
+    "StringSorters": {
+        "mixed-case": head() + u8("b\nA\na\nB\na\n\n😀\nz\nä\nÄ"),
+        "lone-surrogates": head(utf16=True) + u16("\ud800\n\uffff\n\ud83d\ude00\na\n\udc00"),
+    },
+    "SettingsScrambler": {
+        "settings-line": head() + b"Sound=1;Volume=80;Name=Anna",
+        "every-byte": head() + bytes(range(256)),
+    },
+    "Countries": {
+        "comma": head() + u8(", "),
+        "letter-e": head() + u8("e"),
+        "empty": head(),
+        "emoji": head() + u8("😀"),
+        "low-half": head(utf16=True) + u16("\udc00"),
+    },
+    "MorseCode": {
+        "international": head() + bytes([0]) + u8("SOS sos 123\nHello, world! (yes)"),
+        "decode": head() + bytes([0]) + u8("\u2022 \u2022 \u2022   \u2014\u2014\u2014       \u2022\u2014"),
+        "unknown-alphabet": head() + bytes([9]) + part(u8("Klingon")) + u8("abc  def\r\n"),
+        "wabun": head() + bytes([7]) + u8("\u30a2\u30a4 \u30a6"),
+        **{f"round-trip-{table}": head(0) + bytes([table]) + bytes(range(2, 60))
+           for table in range(8)},
+    },
+}
+
+
+def main():
+    for target, seeds in SEEDS.items():
+        folder = CORPUS / target
+        folder.mkdir(parents=True, exist_ok=True)
+        for name, data in seeds.items():
+            (folder / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()
