@@ -308,6 +308,7 @@ int runStart(const char* path, int runs) {
 int runDraw(const char* path, int samples, int objects) {
     XSession x;
     const Program program = startAndWait(x, path);
+    const long atStart = residentKilobytes(program.pid);
     int missed = 0;
     int unexpectedPress = 0;
     typeObjects(x, warmUpObjects, missed, unexpectedPress);
@@ -325,9 +326,9 @@ int runDraw(const char* path, int samples, int objects) {
     char label[64];
     std::snprintf(label, sizeof label, "key release → on screen, %d drawn", objects);
     printFigures(label, typeObjects(x, samples, missed, unexpectedPress));
-    std::printf("resident memory: %.1f MB at %d objects, %.1f MB at %d objects\n",
-                static_cast<double>(atThousand) / 1024, memoryCheckObjects,
-                static_cast<double>(atAll) / 1024, objects);
+    std::printf("resident memory: %.1f MB at start, %.1f MB at %d objects, %.1f MB at %d objects\n",
+                static_cast<double>(atStart) / 1024, static_cast<double>(atThousand) / 1024,
+                memoryCheckObjects, static_cast<double>(atAll) / 1024, objects);
     std::printf("key releases that changed nothing: %d; key presses that changed the screen: %d\n",
                 missed, unexpectedPress);
     const int exitCode = quit(x, program);
