@@ -3,6 +3,7 @@
 # painted, key release → object on screen (shapes, then pictures, with 10 and with OBJECTS
 # objects drawn), resident memory, and a new user's first minute with screenshots.
 # Usage: tools/bench_play_window.sh BUILD_DIR [SAMPLES] [OBJECTS] [OUTPUT_DIR]
+# The screen is 1920x1080 unless BOPPLET_BENCH_SCREEN names another size (WIDTHxHEIGHT).
 set -euo pipefail
 build=$(cd "${1:?usage: tools/bench_play_window.sh BUILD_DIR [SAMPLES] [OBJECTS] [OUTPUT_DIR]}" && pwd)
 samples=${2:-300}
@@ -19,7 +20,8 @@ if [[ ! -x $probe ]]; then
     exit 1
 fi
 if [[ -z "${BOPPLET_BENCH_IN_XVFB:-}" ]]; then
-    exec env BOPPLET_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+    exec env BOPPLET_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 ${BOPPLET_BENCH_SCREEN:-1920x1080}x24" \
+        "$0" "$@"
 fi
 
 mkdir -p "$output"
@@ -30,7 +32,7 @@ export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 settings_file="$XDG_DATA_HOME/Varnlow Software/Bopplet/VLS.pref"
 
-echo "screen 1920x1080, load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+echo "screen ${BOPPLET_BENCH_SCREEN:-1920x1080}, load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 status=0
 # The first start copies the databases; the later ones find them.
 "$probe" start "$program" 11 || status=1

@@ -98,13 +98,18 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
 
-    // Drops every event that has arrived; answers how many were damage.
-    int drain() {
+    // Drops every event that has arrived; answers how many were damage, and keeps the damaged
+    // areas in areas when it is given.
+    int drain(std::vector<XRectangle>* areas = nullptr) {
         int damage = 0;
         while (XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
-            damage += isDamage(event) ? 1 : 0;
+            if (!isDamage(event))
+                continue;
+            ++damage;
+            if (areas)
+                areas->push_back(reinterpret_cast<const XDamageNotifyEvent*>(&event)->area);
         }
         return damage;
     }
@@ -352,7 +357,11 @@ int runNewUser(const char* path, const std::string& folder) {
     x.drain();
     x.key(XK_h, true);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const int drawnWhileHeld = x.drain();
+    std::vector<XRectangle> changedWhileHeld;
+    const int drawnWhileHeld = x.drain(&changedWhileHeld);
+    for (const XRectangle& area : changedWhileHeld)
+        std::printf("changed while a key was held: %dx%d at (%d, %d)\n", area.width, area.height,
+                    area.x, area.y);
     x.key(XK_h, false);
     missed += x.waitForDamage(Clock::now() + drawTimeout) ? 0 : 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
