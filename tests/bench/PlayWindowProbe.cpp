@@ -114,6 +114,13 @@ public:
         return damage;
     }
 
+    // Waits until no damage has come for quietPeriod.
+    void settle() {
+        constexpr auto quietPeriod = std::chrono::milliseconds(2);
+        while (waitForDamage(Clock::now() + quietPeriod)) {
+        }
+    }
+
     // Waits for the first damage; the time it arrived, or nothing at the deadline.
     std::optional<Clock::time_point> waitForDamage(Clock::time_point deadline) {
         return waitFor(deadline, [this](const XEvent& event) { return isDamage(event); });
@@ -259,9 +266,8 @@ std::optional<double> timedKey(XSession& x, KeySym symbol, int& unexpectedPress)
     const auto shown = x.waitForDamage(Clock::now() + drawTimeout);
     if (!shown)
         return std::nullopt;
-    // Let the rest of the object's damage arrive before the next key.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    x.drain();
+    // The rest of the object's damage arrives before the next key, or it would count against it.
+    x.settle();
     return Milliseconds(*shown - released).count();
 }
 
@@ -350,6 +356,7 @@ int runNewUser(const char* path, const std::string& folder) {
     for (const auto& [px, py] : {std::pair{200, 200}, {x.width() / 2, x.height() / 2}}) {
         x.click(px, py);
         missed += x.waitForDamage(Clock::now() + drawTimeout) ? 0 : 1;
+        x.settle();
     }
     // Held for a second: the server repeats the key, and nothing may be drawn until the release.
     // The pointer's move repaints its sprite a little later, so that settles first.

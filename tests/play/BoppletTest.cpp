@@ -141,6 +141,7 @@ TEST_F(BoppletTest, ObjectsOutliveBackgroundSwitchesHidingAndRepaintsUntilAWipe)
     window.setBackColor(Qt::black);
     window.hide();
     window.showWindow();
+    EXPECT_TRUE(window.isFullScreen());
     window.refresh(false);
     EXPECT_EQ(shown(300, 200), QColor(Qt::red));
     EXPECT_EQ(shown(10, 10), QColor(Qt::black));
