@@ -15,12 +15,15 @@ ObjectLayer::ObjectLayer(const QSize& size, double devicePixelRatio)
 
 QRect ObjectLayer::drawObject(const Object2D& shape, int x, int y) {
     QPainter painter(&m_image);
-    const QRectF touched = shape.draw(painter, QPointF(x, y));
-    return touched.toAlignedRect().intersected(QRect(QPoint(0, 0), m_size));
+    const QRectF drawn = shape.draw(painter, QPointF(x, y));
+    const QRect touched = drawn.toAlignedRect().intersected(QRect(QPoint(0, 0), m_size));
+    m_inked |= touched;
+    return touched;
 }
 
 void ObjectLayer::clear() {
     m_image.fill(Qt::transparent);
+    m_inked = QRect();
 }
 
 void ObjectLayer::cover(const QSize& size, double devicePixelRatio) {
