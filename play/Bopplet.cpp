@@ -29,7 +29,7 @@ using framework::Lock;
 
 constexpr int margin = 64;
 constexpr int fullTurn = 360;
-constexpr int minimumSide = 64;
+constexpr int minimumWindowSide = 64;
 constexpr QRect legendPlace(823, 530, 84, 110);
 constexpr QRgb legendColour = 0xCCCCCC;
 constexpr int whiteIsTransparent = 1;
@@ -60,7 +60,7 @@ void Bopplet::Layout() {
     useApplicationMenuBar();
     setMenuBarVisible(false);
     setContentSize(designWidth, designHeight);
-    setMinimumSize(minimumSide, minimumSide);
+    setMinimumSize(minimumWindowSide, minimumWindowSide);
     setHasBackColor(false);
     setBackColor(Qt::white);
     setWindowTitle(QStringLiteral("Bopplet"));

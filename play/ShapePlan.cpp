@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cassert>
+#include <type_traits>
 
 namespace play {
 namespace {
