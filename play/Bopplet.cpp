@@ -4,6 +4,7 @@
 #include "framework/Canvas.h"
 #include "framework/Exceptions.h"
 #include "framework/Guard.h"
+#include "framework/KeyRepeat.h"
 #include "framework/KeyText.h"
 #include "framework/Location.h"
 #include "framework/Picture.h"
@@ -64,8 +65,10 @@ void Bopplet::Layout() {
     setHasBackColor(false);
     setBackColor(Qt::white);
     setWindowTitle(QStringLiteral("Bopplet"));
-    // The child types into this window: shown, it takes the keyboard.
+    // The child types into this window: shown, it takes the keyboard, and a held key draws
+    // nothing until it is let go.
     setTakesKeyboardWhenShown(true);
+    framework::useDetectableAutoRepeat();
 }
 
 void Bopplet::CreateControls() {
