@@ -4,9 +4,12 @@
 #include "framework/FolderItem.h"
 #include "framework/Guard.h"
 #include "framework/Sound.h"
+#include "play/Bopplet.h"
 #include "services/Catalogue.h"
+#include "services/ReferenceDatabases.h"
 #include "services/Session.h"
 #include "services/SessionVariables.h"
+#include "services/SpecialFolders.h"
 #include "settings/SettingsFileLocation.h"
 #include "settings/SettingsReader.h"
 #include "settings/SettingsWriter.h"
@@ -16,7 +19,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -51,11 +57,30 @@ App& App::instance() {
 }
 
 void App::eventOpen() {
-    framework::guarded(appLocation("Open"), [] {
+    // One catch-all for the whole sequence: a failure that escapes a step ends it there. The
+    // service steps and getPreferences report their own failures, so the sequence goes on past
+    // them. Qt draws antialiased everywhere, so there is no renderer to switch on first.
+    framework::guarded(appLocation("Open"), [this] {
+        // The later steps take the name from here: the databases, the settings folder, the feed.
         Session::applicationName = QCoreApplication::applicationName();
-        commonWE::doSetSessionVariables();
-        WinPreferences::instance().hide();
-        UpdaterEngine::Init(update::feedAddress(Session::applicationName), QString());
+        const std::pair<OpenStep, std::function<void()>> steps[] = {
+            {OpenStep::SetSessionVariables, commonWE::doSetSessionVariables},
+            {OpenStep::SpecialFolders, commonWE::doSpecialFolders},
+            {OpenStep::LinkToDatabases, common::doLinkToDatabases},
+            {OpenStep::HidePreferences, [] { WinPreferences::instance().hide(); }},
+            // The first reference makes the play window, full screen.
+            {OpenStep::ShowPlayWindow, [] { Bopplet::instance().showWindow(); }},
+            // After the play window is up, so a saved black background turns it black.
+            {OpenStep::GetPreferences, [this] { getPreferences(); }},
+            // The empty name makes the engine take the executable's name.
+            {OpenStep::InitUpdater,
+             [] { UpdaterEngine::Init(update::feedAddress(Session::applicationName), QString()); }},
+        };
+        for (const auto& [step, run] : steps) {
+            if (onOpenStep)
+                onOpenStep(step);
+            run();
+        }
     });
 }
 
@@ -72,7 +97,7 @@ bool App::_FileSound_Action() {
 }
 
 bool App::_FileWipeClean_Action() {
-    return menuCommand("FileWipeClean", false, [] {});
+    return menuCommand("FileWipeClean", false, [this] { doWipeClean(); });
 }
 
 bool App::_FileQuit_Action() {
@@ -122,26 +147,27 @@ void App::writePreferences() {
 }
 
 void App::doBlackBackground(bool black) {
-    framework::guarded(appLocation("doBlackBackground"), [this, black] {
-        PlayWindowStandIn& play = playWindow();
-        play.HasBackColor = black;
-        play.BackColor = black ? QColor(Qt::black) : QColor(Qt::white);
+    framework::guarded(appLocation("doBlackBackground"), [black] {
+        Bopplet& play = Bopplet::instance();
+        play.setHasBackColor(black);
+        play.setBackColor(black ? QColor(Qt::black) : QColor(Qt::white));
         if (!black) {
             play.hide();
-            play.show();
+            play.showWindow();
         }
         playFloopWhenSoundsAreOn();
     });
 }
 
 void App::doWipeClean() {
-    framework::guarded(appLocation("doWipeClean"), [this] {
-        playWindow().refresh(true);
-        playWindow().show();
+    framework::guarded(appLocation("doWipeClean"), [] {
+        Bopplet& play = Bopplet::instance();
+        play.refresh(true);
+        play.showWindow();
         playFloopWhenSoundsAreOn();
     });
 }
 
 void App::setCommandKeysVisible(bool visible) {
-    playWindow().CommandKeysVisible = visible;
+    Bopplet::instance().CommandKeys->setVisible(visible);
 }

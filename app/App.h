@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/PlayWindowStandIn.h"
 #include "framework/Application.h"
 #include "settings/PreferencesHost.h"
 
 #include <cstdint>
+#include <functional>
 
 // The single application object: the Open sequence, the menu-command handlers, the letter cycle
 // and what the preferences window asks of it. Startup creates it; every part of the program
@@ -40,11 +40,19 @@ public:
 
     void setCommandKeysVisible(bool visible) override;
 
-    PlayWindowStandIn& playWindow() { return m_playWindow; }
+    // The steps of the Open sequence, in their order.
+    enum class OpenStep {
+        SetSessionVariables,
+        SpecialFolders,
+        LinkToDatabases,
+        HidePreferences,
+        ShowPlayWindow,
+        GetPreferences,
+        InitUpdater,
+    };
+    // Tests watch each step of the Open sequence as it begins.
+    std::function<void(OpenStep)> onOpenStep;
 
 protected:
     void eventOpen() override;
-
-private:
-    PlayWindowStandIn m_playWindow;
 };

@@ -45,8 +45,12 @@ void Canvas::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         for (const QRect& area : event->region()) {
             painter.fillRect(area, background);
-            const QRectF source(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio);
-            painter.drawImage(QRectF(area), image, source);
+            // Where nothing is drawn the layer is transparent: there is nothing to composite.
+            const QRect drawn = area.intersected(m_layer.inkedArea());
+            if (drawn.isEmpty())
+                continue;
+            const QRectF source(QPointF(drawn.topLeft()) * ratio, QSizeF(drawn.size()) * ratio);
+            painter.drawImage(QRectF(drawn), image, source);
         }
     });
 }

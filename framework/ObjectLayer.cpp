@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace framework {
 
@@ -14,12 +15,15 @@ ObjectLayer::ObjectLayer(const QSize& size, double devicePixelRatio)
 
 QRect ObjectLayer::drawObject(const Object2D& shape, int x, int y) {
     QPainter painter(&m_image);
-    const QRectF touched = shape.draw(painter, QPointF(x, y));
-    return touched.toAlignedRect().intersected(QRect(QPoint(0, 0), m_size));
+    const QRectF drawn = shape.draw(painter, QPointF(x, y));
+    const QRect touched = drawn.toAlignedRect().intersected(QRect(QPoint(0, 0), m_size));
+    m_inked |= touched;
+    return touched;
 }
 
 void ObjectLayer::clear() {
     m_image.fill(Qt::transparent);
+    m_inked = QRect();
 }
 
 void ObjectLayer::cover(const QSize& size, double devicePixelRatio) {
@@ -41,13 +45,18 @@ QImage ObjectLayer::makeImage(const QSize& size, double devicePixelRatio) {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
     const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)),
                        static_cast<int>(std::ceil(size.height() * ratio)));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    // Zeroed memory is already transparent, and the system hands out its pages only as they are
+    // drawn on: a screen-sized layer costs no time and no memory at start-up.
+    constexpr qsizetype bytesPerPixel = 4;
+    const qsizetype bytesPerLine = qsizetype(pixels.width()) * bytesPerPixel;
+    void* memory = std::calloc(static_cast<std::size_t>(bytesPerLine) * pixels.height(), 1);
+    if (!memory)
         throw RuntimeException(QStringLiteral("no memory for a drawing layer of %1 by %2 pixels")
                                    .arg(pixels.width())
                                    .arg(pixels.height()));
+    QImage image(static_cast<uchar*>(memory), pixels.width(), pixels.height(), bytesPerLine,
+                 QImage::Format_ARGB32_Premultiplied, &std::free, memory);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
     return image;
 }
 

@@ -26,6 +26,9 @@ public:
     // Draws shape once with its drawing point at (x, y) and answers the area of the layer that
     // it may have changed (empty when it fell outside).
     QRect drawObject(const Object2D& shape, int x, int y);
+    // One rectangle around everything drawn since the last clear(); outside it the layer is
+    // transparent.
+    QRect inkedArea() const { return m_inked; }
     void clear();
     // Grows the layer to at least size and takes on the ratio; what is drawn stays at its place.
     // The layer never shrinks, so a window that shrinks and grows again loses nothing. Throws
@@ -37,6 +40,7 @@ private:
 
     QSize m_size;
     QImage m_image;
+    QRect m_inked;
 };
 
 } // namespace framework

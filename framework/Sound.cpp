@@ -42,6 +42,12 @@ Handle<Sound> Sound::open(const FolderItem& file) {
     Mix_Chunk* native = Mix_LoadWAV(QFile::encodeName(file.path()).constData());
     if (!native)
         return nullptr;
+    // The loader converts to the mixer's format in a buffer up to four times the result and keeps
+    // all of it; a sound kept for the whole run needs only its converted samples.
+    if (native->allocated && native->alen > 0) {
+        if (void* fitted = SDL_realloc(native->abuf, native->alen))
+            native->abuf = static_cast<Uint8*>(fitted);
+    }
     return Handle<Sound>(
         std::unique_ptr<Sound>(new Sound(std::make_unique<Chunk>(std::move(mixer), native))));
 }

@@ -7,5 +7,5 @@ output=${2:-screenshots}
 mkdir -p "$output"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config QT_QPA_PLATFORM=xcb \
+HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/tools/bopplet_screenshots" "$output"

@@ -5,6 +5,7 @@
 #include "framework/Guard.h"
 #include "framework/PushButton.h"
 #include "framework/Sound.h"
+#include "play/Bopplet.h"
 #include "framework/SpecialFolder.h"
 #include "services/Catalogue.h"
 #include "services/FailureReporting.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,9 +129,9 @@ TEST_F(AppPreferencesTest, OkAppliesTheBackgroundPlaysFloopWhenSoundsAreOnSavesA
         window().BlackBackground->setValue(black);
         window().PlaySounds->setValue(sounds);
         window().OK->click();
-        const PlayWindowStandIn& play = m_app.playWindow();
-        EXPECT_EQ(play.HasBackColor, black);
-        EXPECT_EQ(play.BackColor, black ? QColor(Qt::black) : QColor(Qt::white));
+        const Bopplet& play = Bopplet::instance();
+        EXPECT_EQ(play.hasBackColor(), black);
+        EXPECT_EQ(play.backColor(), black ? QColor(Qt::black) : QColor(Qt::white));
         EXPECT_EQ(floopPlays(), sounds) << black;
         EXPECT_FALSE(window().isVisible());
         EXPECT_EQ(testing_support::readBytes(settingsPath()).count('\n'), 2028);
@@ -139,9 +141,9 @@ TEST_F(AppPreferencesTest, OkAppliesTheBackgroundPlaysFloopWhenSoundsAreOnSavesA
 
 TEST_F(AppPreferencesTest, WipeAndHideHelpKeysActAtOnceAndSaveNothing) {
     window().HideHelpKeys->setValue(true);
-    EXPECT_FALSE(m_app.playWindow().CommandKeysVisible);
+    EXPECT_TRUE(Bopplet::instance().CommandKeys->isHidden());
     window().HideHelpKeys->setValue(false);
-    EXPECT_TRUE(m_app.playWindow().CommandKeysVisible);
+    EXPECT_FALSE(Bopplet::instance().CommandKeys->isHidden());
     window().PushButton1->click();
     EXPECT_TRUE(floopPlays());
     EXPECT_TRUE(window().isVisible());
@@ -156,7 +158,7 @@ TEST_F(AppPreferencesTest, WithoutAFileStartUpChangesNothingAndPlaysNothingButMa
     EXPECT_TRUE(QFileInfo(applicationFolder()).isDir());
     EXPECT_FALSE(QFile::exists(settingsPath()));
     EXPECT_FALSE(floopPlays());
-    EXPECT_FALSE(m_app.playWindow().HasBackColor);
+    EXPECT_FALSE(Bopplet::exists());
     EXPECT_EQ(window().UIPlaySounds, soundsBefore);
     EXPECT_EQ(listedMessages(), QStringList());
 }
@@ -167,11 +169,11 @@ TEST_F(AppPreferencesTest, ASavedFileBringsBackTheBackgroundAndTheLegendAndPlays
     window().PlaySounds->setValue(false);
     m_app.writePreferences();
     WinPreferences::release();
-    m_app.playWindow() = PlayWindowStandIn();
+    Bopplet::release();
 
     m_app.getPreferences();
-    EXPECT_TRUE(m_app.playWindow().HasBackColor);
-    EXPECT_FALSE(m_app.playWindow().CommandKeysVisible);
+    EXPECT_TRUE(Bopplet::instance().hasBackColor());
+    EXPECT_TRUE(Bopplet::instance().CommandKeys->isHidden());
     // The background line comes before the sound line, so the box is still checked then.
     EXPECT_TRUE(floopPlays());
     EXPECT_FALSE(window().UIPlaySounds);

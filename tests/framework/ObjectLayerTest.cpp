@@ -78,3 +78,15 @@ TEST(ObjectLayer, HoldsDevicePixelsAndKeepsTheDrawingWhenTheRatioChanges) {
     EXPECT_EQ(layerPixel(layer, 20, 20), QColor(Qt::red));
     EXPECT_TRUE(isBlank(layer, 27, 27));
 }
+
+TEST(ObjectLayer, ItsInkedAreaHoldsEveryObjectUntilAClear) {
+    framework::ObjectLayer layer(QSize(300, 200));
+    EXPECT_TRUE(layer.inkedArea().isEmpty());
+    const QRect first = layer.drawObject(square(20, Qt::red), 60, 70);
+    const QRect second = layer.drawObject(square(10, Qt::blue), 250, 150);
+    EXPECT_EQ(layer.inkedArea(), first.united(second));
+    EXPECT_EQ(testing_support::inkedArea(layer.image()).united(layer.inkedArea()),
+              layer.inkedArea());
+    layer.clear();
+    EXPECT_TRUE(layer.inkedArea().isEmpty());
+}

@@ -1,12 +1,17 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/Startup.h"
+#include "framework/Canvas.h"
 #include "framework/Exceptions.h"
+#include "framework/SpecialFolder.h"
+#include "play/Bopplet.h"
 #include "services/FailureReporting.h"
 #include "services/WinErrors.h"
 #include "settings/WinPreferences.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTest>
 
@@ -50,6 +55,29 @@ bool preferencesWindow(const QDir& folder) {
     return saved;
 }
 
+// The program as a new user starts it, after a dozen key releases and two clicks.
+bool playWindow(const QDir& folder) {
+    framework::SpecialFolder::setExecutablePath(QFileInfo(QStringLiteral(BOPPLET_RESOURCES_DIR))
+                                                    .dir()
+                                                    .filePath(QStringLiteral("bin/Bopplet")));
+    Startup startup;
+    startup.eventLoop = [&] {
+        Bopplet& window = Bopplet::instance();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 1;
+        QWidget* canvas = window.Canvas1;
+        for (const char key : QByteArrayLiteral("bopplet1234"))
+            QTest::keyClick(canvas, key);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 250));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() / 2, 400));
+        return saveScreenshot(window, folder, QStringLiteral("play-window")) ? 0 : 1;
+    };
+    int argc = 1;
+    char name[] = "Bopplet";
+    char* argv[] = {name, nullptr};
+    return startup.run(argc, argv) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,5 +85,6 @@ int main(int argc, char** argv) {
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const bool messages = messagesWindow(folder);
     const bool preferences = preferencesWindow(folder);
-    return messages && preferences ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool play = playWindow(folder);
+    return messages && preferences && play ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "framework/Handle.h"
+#include "framework/SingleInstance.h"
+#include "framework/Window.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+class QLabel;
+
+namespace framework {
+class Canvas;
+class Location;
+class Random;
+class Sound;
+} // namespace framework
+
+// The full-screen play window: every key release and every click draws one object of a kind that
+// the preferences enable, onto a canvas that keeps the objects until a wipe. The Open sequence
+// creates and shows it; it lives until the program ends, and closing it quits the program.
+class Bopplet final : public framework::Window, public framework::SingleInstance<Bopplet> {
+    Q_OBJECT
+    friend class framework::SingleInstance<Bopplet>;
+
+public:
+    static constexpr int designWidth = 912;
+    static constexpr int designHeight = 644;
+
+    // The text of the last released key; empty after a click.
+    QString keyPressed;
+    // The last click's point; -1 for both after a key release.
+    std::int32_t locationX = 0;
+    std::int32_t locationY = 0;
+
+    framework::Canvas* Canvas1 = nullptr;
+    // The legend of the command keys in the bottom-right corner.
+    QLabel* CommandKeys = nullptr;
+
+    // Picks one of the enabled kinds and draws it at (x, y), or at a place of the kind's own
+    // choosing when x is below 0. A coordinate of 0 counts as none.
+    void doDrawObject(const QString& key, int x, int y);
+    void DrawShape(int x, int y);
+    void DrawAnimal(int x, int y);
+    void DrawLetter(const QString& key, int x, int y);
+    void DrawEquation(const QString& key, int x, int y, const QString& op);
+    void drawDatabase(const QString& kind, int x, int y);
+
+    bool Canvas1_KeyDown(const QString& key);
+    void Canvas1_KeyUp(const QString& key);
+
+    // With erase, every drawn object goes; the background and the legend stay.
+    void refresh(bool erase) override;
+
+    // The sound of the last shape or picture; nil when its file did not load.
+    const framework::SharedHandle<framework::Sound>& lastSound() const { return s; }
+
+protected:
+    void eventOpen() override;
+    void eventActivate() override;
+    bool eventKeyDown(const QString& key) override;
+    bool eventKeyUp(const QString& key) override;
+    bool eventMouseDown(const QPoint& position) override;
+    void eventMouseUp(const QPoint& position) override;
+    bool eventCancelClose(bool appQuitting) override;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab is a key like any other here, never a move of the focus.
+    bool focusNextPrevChild(bool next) override;
+
+    // The dispatcher stops it before every object; only shapes and pictures replace it.
+    framework::SharedHandle<framework::Sound> s;
+
+private:
+    Bopplet();
+    void Layout();
+    void CreateControls();
+
+    framework::Location location(const char* method) const;
+    QSize drawingArea() const;
+    QPoint randomPlace(const framework::Random& random) const;
+    void drawKind(const QString& kind, const QString& key, int x, int y,
+                  const framework::Random& random);
+    // Pans and plays s; the pan is drawn first. Throws NilObjectException, naming soundFile,
+    // when s holds no sound.
+    void playLastSound(const framework::Random& random, const QString& soundFile);
+
+    // Keys whose press reached this window and that are not released yet: a release without its
+    // press here (the press went to a menu shortcut or to another window) draws nothing.
+    std::set<std::pair<int, quint32>> m_keysDown;
+};

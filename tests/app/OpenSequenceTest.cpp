@@ -1,0 +1,225 @@
+#include "app/App.h"
+#include "app/Startup.h"
+
+#include "framework/Canvas.h"
+#include "framework/CheckBox.h"
+#include "framework/FolderItem.h"
+#include "framework/SpecialFolder.h"
+#include "play/Bopplet.h"
+#include "services/FailureReporting.h"
+#include "services/MessagesWindow.h"
+#include "services/Session.h"
+#include "settings/SettingsWriter.h"
+#include "settings/WinPreferences.h"
+#include "support/Fixtures.h"
+#include "support/LayerPixels.h"
+#include "support/QtPrinting.h"
+#include "support/ScriptedRandom.h"
+#include "update/FeedAddress.h"
+#include "update/UpdaterEngine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using OpenStep = App::OpenStep;
+using testing_support::listedMessages;
+
+namespace {
+
+QString dataFolder() {
+    return qEnvironmentVariable("XDG_DATA_HOME");
+}
+
+// Saves settings with a black background and no letters, as an earlier run would have.
+void saveSettings() {
+    WinPreferences& window = WinPreferences::instance();
+    window.BlackBackground->setValue(true);
+    window.DisplayLetters->setValue(false);
+    const QString folder = dataFolder() + QStringLiteral("/Varnlow Software/Bopplet");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    settings::writeSettingsFile(window,
+                                framework::FolderItem(folder + QStringLiteral("/VLS.pref")));
+    WinPreferences::release();
+}
+
+bool playWindowIsUp() {
+    return Bopplet::exists() && Bopplet::instance().isVisible() &&
+           Bopplet::instance().isFullScreen();
+}
+
+bool playWindowIsBlack() {
+    return Bopplet::exists() && Bopplet::instance().hasBackColor() &&
+           Bopplet::instance().backColor() == QColor(Qt::black);
+}
+
+class OpenSequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        commonWE::installFailureReporter();
+        testing_support::clearMessages();
+        // The program as built, with its resources and databases.
+        framework::SpecialFolder::setExecutablePath(QFileInfo(QStringLiteral(BOPPLET_RESOURCES_DIR))
+                                                        .dir()
+                                                        .filePath(QStringLiteral("bin/Bopplet")));
+    }
+
+    // Runs the real start-up; inLoop stands in for the event loop and answers the exit code.
+    static int start(const std::function<void(OpenStep)>& onOpenStep,
+                     const std::function<int()>& inLoop) {
+        Startup startup;
+        startup.onStep = [&](Startup::Step step) {
+            if (step == Startup::Step::ApplicationAddMenuHandlers)
+                App::instance().onOpenStep = onOpenStep;
+        };
+        startup.eventLoop = inLoop;
+        int argc = 1;
+        char name[] = "Bopplet";
+        char* argv[] = {name, nullptr};
+        return startup.run(argc, argv);
+    }
+};
+
+} // namespace
+
+TEST_F(OpenSequenceTest, RunsItsStepsInOrderAndStartsTheUpdateEngineLastWithTheFeedAddress) {
+    saveSettings();
+    std::vector<OpenStep> steps;
+    std::vector<bool> readyForStep;
+    start(
+        [&](OpenStep step) {
+            steps.push_back(step);
+            // What each step finds done by the steps before it.
+            switch (step) {
+            case OpenStep::SetSessionVariables:
+                readyForStep.push_back(Session::applicationName == QStringLiteral("Bopplet"));
+                break;
+            case OpenStep::SpecialFolders:
+                readyForStep.push_back(Session::SQLPort == 3306);
+                break;
+            case OpenStep::LinkToDatabases:
+                readyForStep.push_back(!Session::SpecialFolderDatabases.isNil() &&
+                                       !Session::SpecialFolderResources.isNil());
+                break;
+            case OpenStep::HidePreferences:
+                readyForStep.push_back(!Session::myCensus.isNil() && !Session::myBibleDB.isNil());
+                break;
+            case OpenStep::ShowPlayWindow:
+                readyForStep.push_back(WinPreferences::exists() &&
+                                       WinPreferences::instance().isHidden() && !Bopplet::exists());
+                break;
+            case OpenStep::GetPreferences:
+                readyForStep.push_back(playWindowIsUp() && !playWindowIsBlack());
+                break;
+            case OpenStep::InitUpdater:
+                readyForStep.push_back(playWindowIsBlack() && UpdaterEngine::URL.isEmpty());
+                break;
+            }
+        },
+        [] {
+            EXPECT_TRUE(playWindowIsUp());
+            EXPECT_TRUE(playWindowIsBlack());
+            EXPECT_FALSE(WinPreferences::instance().UIDisplayLetters);
+            EXPECT_TRUE(WinPreferences::instance().isHidden());
+            int visibleWindows = 0;
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                visibleWindows += window->isVisible() ? 1 : 0;
+            EXPECT_EQ(visibleWindows, 1);
+            EXPECT_EQ(UpdaterEngine::URL, update::feedAddress(QStringLiteral("Bopplet")));
+            EXPECT_TRUE(UpdaterEngine::URL.startsWith(QStringLiteral("https://")));
+            EXPECT_TRUE(
+                UpdaterEngine::URL.endsWith(QStringLiteral("/Updates/Bopplet/appcast.xml")));
+            // Handed the empty name, the engine takes the executable's.
+            EXPECT_EQ(UpdaterEngine::appname,
+                      QFileInfo(App::instance().executablePath()).fileName());
+            return 0;
+        });
+    const std::vector<OpenStep> expected = {
+        OpenStep::SetSessionVariables, OpenStep::SpecialFolders, OpenStep::LinkToDatabases,
+        OpenStep::HidePreferences,     OpenStep::ShowPlayWindow, OpenStep::GetPreferences,
+        OpenStep::InitUpdater,
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(readyForStep, std::vector<bool>(expected.size(), true));
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(OpenSequenceTest, AMissingDatabaseOrFolderIsReportedAndStartUpStillCompletes) {
+    QTemporaryDir elsewhere;
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        QString expectedMessage;
+        bool settingsRead;
+    } cases[] = {
+        {"no databases",
+         [&] {
+             const QDir root(elsewhere.path());
+             root.mkpath(QStringLiteral("Bopplet/bin"));
+             root.mkpath(QStringLiteral("Bopplet/Resources"));
+             framework::SpecialFolder::setExecutablePath(
+                 root.filePath(QStringLiteral("Bopplet/bin/Bopplet")));
+         },
+         QStringLiteral("Sorry, but there was a problem finding the 'Census.data' database."),
+         true},
+        {"no application-data folder",
+         [&] {
+             // A file where the folder should be: nothing can be made inside it.
+             const QString blocked = elsewhere.filePath(QStringLiteral("data-is-a-file"));
+             ASSERT_TRUE(testing_support::writeBytes(blocked, "x"));
+             qputenv("XDG_DATA_HOME", blocked.toLocal8Bit());
+         },
+         QStringLiteral("There was a problem reading from the Preferences folder."), false},
+    };
+    for (const auto& [what, spoil, expectedMessage, settingsRead] : cases) {
+        saveSettings();
+        spoil();
+        testing_support::clearMessages();
+        start({}, [&] {
+            EXPECT_TRUE(playWindowIsUp()) << what;
+            EXPECT_EQ(playWindowIsBlack(), settingsRead) << what;
+            EXPECT_FALSE(UpdaterEngine::URL.isEmpty()) << what;
+            const QStringList messages = listedMessages();
+            EXPECT_TRUE(messages.contains(expectedMessage))
+                << what << ": " << messages.join(u'|').toStdString();
+            return 0;
+        });
+    }
+}
+
+TEST_F(OpenSequenceTest, MenuShortcutsWorkWhileThePlayWindowHidesItsMenuBar) {
+    saveSettings();
+    std::vector<int> quitCodes;
+    start({}, [&] {
+        App::instance().setQuitter([&](int exitCode) { quitCodes.push_back(exitCode); });
+        Bopplet& play = Bopplet::instance();
+        EXPECT_FALSE(play.isMenuBarVisible());
+        play.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&play));
+        QWidget* canvas = play.Canvas1;
+        {
+            testing_support::ScriptedRandom script{2, 1, 100, 100, 1, 255, 0, 0, 0, 0, 0, 300, 300};
+            QTest::keyClick(canvas, Qt::Key_A);
+        }
+        EXPECT_FALSE(testing_support::inkedArea(play.Canvas1->layer().image()).isEmpty());
+        // The release of W after Ctrl+W draws nothing: its press went to the shortcut.
+        QTest::keyClick(canvas, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(testing_support::inkedArea(play.Canvas1->layer().image()).isEmpty());
+        EXPECT_TRUE(play.isVisible());
+        QTest::keyClick(canvas, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(play.isVisible());
+        return 0;
+    });
+    // The quit command asks once, and the play window as it closes asks again: always for 0.
+    EXPECT_FALSE(quitCodes.empty());
+    EXPECT_EQ(std::count(quitCodes.begin(), quitCodes.end(), 0),
+              static_cast<std::ptrdiff_t>(quitCodes.size()));
+}

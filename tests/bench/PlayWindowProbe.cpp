@@ -1,0 +1,403 @@
+// Drives the real program in an X server as a user would: starts it, types and clicks through
+// the XTest extension and times how long the screen takes to change, as the Damage extension
+// reports it. tools/bench_play_window.sh runs it under Xvfb.
+//
+// Usage:
+//   bopplet_play_probe start PROGRAM RUNS
+//       starts the program RUNS times and times start → full-screen play window painted
+//   bopplet_play_probe draw PROGRAM SAMPLES OBJECTS
+//       times key release → object on screen with 10 objects drawn, draws on to OBJECTS and
+//       times again; reports the resident memory at 1,000 and at OBJECTS objects
+//   bopplet_play_probe newuser PROGRAM OUTDIR
+//       types, holds a key, clicks, wipes and quits, saving screenshots into OUTDIR
+// Each run ends the program with Ctrl+Q and checks that it exits with code 0.
+
+#include <QImage>
+#include <QString>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr int warmUpObjects = 10;
+constexpr int memoryCheckObjects = 1000;
+constexpr auto drawTimeout = std::chrono::milliseconds(1000);
+constexpr auto startTimeout = std::chrono::seconds(20);
+constexpr auto quietAfterPress = std::chrono::milliseconds(3);
+
+struct Figures {
+    double median = 0;
+    double p99 = 0;
+    double slowest = 0;
+};
+
+Figures figuresOf(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double share) {
+        const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
+        return values[index];
+    };
+    return {at(0.5), at(0.99), values.back()};
+}
+
+class XSession {
+public:
+    XSession() : m_display(XOpenDisplay(nullptr)) {
+        if (!m_display)
+            fail("cannot open the X display (is DISPLAY set?)");
+        int majorVersion = 0;
+        int minorVersion = 0;
+        int eventBase = 0;
+        int errorBase = 0;
+        if (!XTestQueryExtension(m_display, &eventBase, &errorBase, &majorVersion, &minorVersion))
+            fail("the X server has no XTest extension");
+        if (!XDamageQueryExtension(m_display, &m_damageEvent, &errorBase))
+            fail("the X server has no Damage extension");
+        m_root = DefaultRootWindow(m_display);
+        m_width = DisplayWidth(m_display, DefaultScreen(m_display));
+        m_height = DisplayHeight(m_display, DefaultScreen(m_display));
+        XSelectInput(m_display, m_root, SubstructureNotifyMask);
+        // Damage to the root window includes what its children draw.
+        m_damage = XDamageCreate(m_display, m_root, XDamageReportRawRectangles);
+        XSync(m_display, False);
+    }
+    ~XSession() {
+        XDamageDestroy(m_display, m_damage);
+        XCloseDisplay(m_display);
+    }
+
+    [[noreturn]] static void fail(const char* why) {
+        std::fprintf(stderr, "bopplet_play_probe: %s\n", why);
+        std::exit(EXIT_FAILURE);
+    }
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    // Drops every event that has arrived; answers how many were damage, and keeps the damaged
+    // areas in areas when it is given.
+    int drain(std::vector<XRectangle>* areas = nullptr) {
+        int damage = 0;
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (!isDamage(event))
+                continue;
+            ++damage;
+            if (areas)
+                areas->push_back(reinterpret_cast<const XDamageNotifyEvent*>(&event)->area);
+        }
+        return damage;
+    }
+
+    // Waits until no damage has come for quietPeriod.
+    void settle() {
+        constexpr auto quietPeriod = std::chrono::milliseconds(2);
+        while (waitForDamage(Clock::now() + quietPeriod)) {
+        }
+    }
+
+    // Waits for the first damage; the time it arrived, or nothing at the deadline.
+    std::optional<Clock::time_point> waitForDamage(Clock::time_point deadline) {
+        return waitFor(deadline, [this](const XEvent& event) { return isDamage(event); });
+    }
+
+    // Waits for a window of the screen's size to be mapped, then for the first damage after it.
+    std::optional<Clock::time_point> waitForFullScreenPainted(Clock::time_point deadline) {
+        const auto mapped = waitFor(deadline, [this](const XEvent& event) {
+            if (event.type != MapNotify)
+                return false;
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(m_display, event.xmap.window, &attributes) &&
+                   attributes.width == m_width && attributes.height == m_height;
+        });
+        if (!mapped)
+            return std::nullopt;
+        return waitForDamage(deadline);
+    }
+
+    void key(KeySym symbol, bool press) {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, symbol), press ? True : False,
+                          CurrentTime);
+        XFlush(m_display);
+    }
+    void click(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+    }
+    void chord(KeySym modifier, KeySym symbol) {
+        key(modifier, true);
+        key(symbol, true);
+        key(symbol, false);
+        key(modifier, false);
+    }
+
+    bool saveScreenshot(const std::string& path) {
+        XImage* image = XGetImage(m_display, m_root, 0, 0, static_cast<unsigned>(m_width),
+                                  static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        QImage picture(m_width, m_height, QImage::Format_RGB32);
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x)
+                picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)));
+        }
+        XDestroyImage(image);
+        return picture.save(QString::fromStdString(path), "PNG");
+    }
+
+private:
+    bool isDamage(const XEvent& event) const { return event.type == m_damageEvent + XDamageNotify; }
+
+    template <class Wanted>
+    std::optional<Clock::time_point> waitFor(Clock::time_point deadline, Wanted wanted) {
+        for (;;) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (wanted(event))
+                    return Clock::now();
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return std::nullopt;
+            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&descriptor, 1, static_cast<int>(left.count()));
+        }
+    }
+
+    Display* m_display;
+    Window m_root = 0;
+    Damage m_damage = 0;
+    int m_damageEvent = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+struct Program {
+    pid_t pid = -1;
+    Clock::time_point started;
+};
+
+Program launch(const char* path) {
+    Program program;
+    program.started = Clock::now();
+    program.pid = fork();
+    if (program.pid == 0) {
+        execl(path, path, static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    if (program.pid < 0)
+        XSession::fail("cannot start the program");
+    return program;
+}
+
+// Ctrl+Q, then the exit code; -1 when the program did not end within five seconds.
+int quit(XSession& x, const Program& program) {
+    x.chord(XK_Control_L, XK_q);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(program.pid, &status, WNOHANG) == program.pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(program.pid, SIGKILL);
+    waitpid(program.pid, nullptr, 0);
+    return -1;
+}
+
+long residentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+Program startAndWait(XSession& x, const char* path) {
+    x.drain();
+    const Program program = launch(path);
+    if (!x.waitForFullScreenPainted(Clock::now() + startTimeout))
+        XSession::fail("no full-screen window was painted");
+    // Let the first paints settle before anything is timed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.drain();
+    return program;
+}
+
+// One key release timed until the screen changes. The press comes first and must change
+// nothing; unexpectedPress counts the presses that did.
+std::optional<double> timedKey(XSession& x, KeySym symbol, int& unexpectedPress) {
+    x.key(symbol, true);
+    std::this_thread::sleep_for(quietAfterPress);
+    unexpectedPress += x.drain() > 0 ? 1 : 0;
+    const auto released = Clock::now();
+    x.key(symbol, false);
+    const auto shown = x.waitForDamage(Clock::now() + drawTimeout);
+    if (!shown)
+        return std::nullopt;
+    // The rest of the object's damage arrives before the next key, or it would count against it.
+    x.settle();
+    return Milliseconds(*shown - released).count();
+}
+
+const KeySym typedKeys[] = {XK_a, XK_s, XK_d, XK_f, XK_j, XK_k, XK_l, XK_1, XK_2, XK_3};
+
+// Types keys until count objects are drawn; answers the times of those it measured.
+std::vector<double> typeObjects(XSession& x, int count, int& missed, int& unexpectedPress) {
+    std::vector<double> times;
+    for (int object = 0; object < count; ++object) {
+        const KeySym symbol = typedKeys[object % std::size(typedKeys)];
+        if (const auto time = timedKey(x, symbol, unexpectedPress))
+            times.push_back(*time);
+        else
+            ++missed;
+    }
+    return times;
+}
+
+void printFigures(const char* what, const std::vector<double>& times) {
+    const Figures figures = figuresOf(times);
+    std::printf("%-34s median %6.2f ms  p99 %6.2f ms  slowest %6.2f ms  (%zu samples)\n", what,
+                figures.median, figures.p99, figures.slowest, times.size());
+}
+
+int runStart(const char* path, int runs) {
+    XSession x;
+    std::vector<double> laterStarts;
+    int failures = 0;
+    for (int run = 0; run < runs; ++run) {
+        x.drain();
+        const Program program = launch(path);
+        const auto painted = x.waitForFullScreenPainted(Clock::now() + startTimeout);
+        if (!painted)
+            XSession::fail("no full-screen window was painted");
+        const double time = Milliseconds(*painted - program.started).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int exitCode = quit(x, program);
+        failures += exitCode == 0 ? 0 : 1;
+        if (run == 0)
+            std::printf("start → full-screen window painted, first start: %.1f ms (exit %d)\n",
+                        time, exitCode);
+        else
+            laterStarts.push_back(time);
+    }
+    printFigures("start → painted, later starts", laterStarts);
+    return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int runDraw(const char* path, int samples, int objects) {
+    XSession x;
+    const Program program = startAndWait(x, path);
+    const long atStart = residentKilobytes(program.pid);
+    int missed = 0;
+    int unexpectedPress = 0;
+    typeObjects(x, warmUpObjects, missed, unexpectedPress);
+    printFigures("key release → on screen, 10 drawn",
+                 typeObjects(x, samples, missed, unexpectedPress));
+    int drawn = warmUpObjects + samples;
+    if (drawn < memoryCheckObjects) {
+        typeObjects(x, memoryCheckObjects - drawn, missed, unexpectedPress);
+        drawn = memoryCheckObjects;
+    }
+    const long atThousand = residentKilobytes(program.pid);
+    if (drawn < objects)
+        typeObjects(x, objects - drawn, missed, unexpectedPress);
+    const long atAll = residentKilobytes(program.pid);
+    char label[64];
+    std::snprintf(label, sizeof label, "key release → on screen, %d drawn", objects);
+    printFigures(label, typeObjects(x, samples, missed, unexpectedPress));
+    std::printf("resident memory: %.1f MB at start, %.1f MB at %d objects, %.1f MB at %d objects\n",
+                static_cast<double>(atStart) / 1024, static_cast<double>(atThousand) / 1024,
+                memoryCheckObjects, static_cast<double>(atAll) / 1024, objects);
+    std::printf("key releases that changed nothing: %d; key presses that changed the screen: %d\n",
+                missed, unexpectedPress);
+    const int exitCode = quit(x, program);
+    std::printf("Ctrl+Q: exit code %d\n", exitCode);
+    return exitCode == 0 && missed == 0 && unexpectedPress == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int runNewUser(const char* path, const std::string& folder) {
+    XSession x;
+    const Program program = startAndWait(x, path);
+    int missed = 0;
+    int unexpectedPress = 0;
+    typeObjects(x, 12, missed, unexpectedPress);
+    for (const auto& [px, py] : {std::pair{200, 200}, {x.width() / 2, x.height() / 2}}) {
+        x.click(px, py);
+        missed += x.waitForDamage(Clock::now() + drawTimeout) ? 0 : 1;
+        x.settle();
+    }
+    // Held for a second: the server repeats the key, and nothing may be drawn until the release.
+    // The pointer's move repaints its sprite a little later, so that settles first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.drain();
+    x.key(XK_h, true);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<XRectangle> changedWhileHeld;
+    const int drawnWhileHeld = x.drain(&changedWhileHeld);
+    for (const XRectangle& area : changedWhileHeld)
+        std::printf("changed while a key was held: %dx%d at (%d, %d)\n", area.width, area.height,
+                    area.x, area.y);
+    x.key(XK_h, false);
+    missed += x.waitForDamage(Clock::now() + drawTimeout) ? 0 : 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool playing = x.saveScreenshot(folder + "/play-window.png");
+    x.chord(XK_Control_L, XK_w);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool wiped = x.saveScreenshot(folder + "/play-window-wiped.png");
+    const int exitCode = quit(x, program);
+    std::printf("objects that did not show: %d; presses that drew: %d; damage while a key was "
+                "held: %d\nCtrl+Q: exit code %d\n",
+                missed, unexpectedPress, drawnWhileHeld, exitCode);
+    const bool passed = playing && wiped && missed == 0 && unexpectedPress == 0 &&
+                        drawnWhileHeld == 0 && exitCode == 0;
+    return passed ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "start" && argc == 4)
+        return runStart(argv[2], std::max(2, std::atoi(argv[3])));
+    if (mode == "draw" && argc == 5)
+        return runDraw(argv[2], std::max(1, std::atoi(argv[3])), std::atoi(argv[4]));
+    if (mode == "newuser" && argc == 4)
+        return runNewUser(argv[2], argv[3]);
+    std::fprintf(stderr,
+                 "usage: %s start PROGRAM RUNS | draw PROGRAM SAMPLES OBJECTS | "
+                 "newuser PROGRAM OUTDIR\n",
+                 argv[0]);
+    return EXIT_FAILURE;
+}

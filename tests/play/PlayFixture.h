@@ -1,0 +1,96 @@
+#pragma once
+
+#include "framework/Application.h"
+#include "framework/Canvas.h"
+#include "framework/Sound.h"
+#include "framework/SpecialFolder.h"
+#include "play/Bopplet.h"
+#include "services/Catalogue.h"
+#include "services/FailureReporting.h"
+#include "services/MessagesWindow.h"
+#include "settings/WinPreferences.h"
+#include "support/Fixtures.h"
+#include "support/LayerPixels.h"
+#include "support/ScriptedRandom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+// The colour of a picture's fixture, so that a test tells the pictures apart on the canvas.
+inline QColor pictureColour(const catalogue::PictureItem& picture) {
+    int number = 0;
+    while (catalogue::allPictures.at(number).name() != std::string_view(picture.name()))
+        ++number;
+    return QColor(QColor::fromHsv(number * 17, 255, 200).rgb());
+}
+
+// The play window on a fresh account: an application folder whose resources hold every built-in
+// sound (1.5 s tones) and every picture (40 × 30, one colour each), the failure reporter
+// installed, and an application object whose quitting is recorded. Every object kind starts
+// switched off and sounds off; a test switches on what it draws.
+class PlayWindowTest : public ::testing::Test {
+protected:
+    static constexpr int pictureWidth = 40;
+    static constexpr int pictureHeight = 30;
+
+    void SetUp() override {
+        commonWE::installFailureReporter();
+        clearMessages();
+        const QDir root(m_root.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Bopplet/bin")));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Bopplet/Resources")));
+        for (const catalogue::SoundItem& sound : catalogue::allSounds)
+            ASSERT_TRUE(writeWave(resource(sound.fileName()), 1500));
+        for (const catalogue::PictureItem& picture : catalogue::allPictures)
+            ASSERT_TRUE(writePng(resource(picture.fileName()), pictureWidth, pictureHeight, false,
+                                 pictureColour(picture)));
+        framework::SpecialFolder::setExecutablePath(
+            root.filePath(QStringLiteral("Bopplet/bin/Bopplet")));
+        m_app.setQuitter([this](int exitCode) { quitCodes.push_back(exitCode); });
+        switchOn({});
+        settings().UIPlaySounds = false;
+        settings().UIRotateLetters = false;
+    }
+
+    QString resource(const QString& fileName) const {
+        return m_root.filePath(QStringLiteral("Bopplet/Resources/") + fileName);
+    }
+
+    static WinPreferences& settings() { return WinPreferences::instance(); }
+    static Bopplet& play() { return Bopplet::instance(); }
+    static const framework::ObjectLayer& layer() { return play().Canvas1->layer(); }
+    static QSize area() { return play().content()->size(); }
+
+    // Switches every object kind off except those given.
+    static void switchOn(std::initializer_list<bool WinPreferences::*> mirrors) {
+        WinPreferences& window = settings();
+        for (bool WinPreferences::*kind :
+             {&WinPreferences::UIDisplayBibleVerses, &WinPreferences::UIDisplayPeoplesNames,
+              &WinPreferences::UIDisplayCityNames, &WinPreferences::UIDisplayStateNames,
+              &WinPreferences::UIDisplayCountryNames, &WinPreferences::UIForeignLanguageWords,
+              &WinPreferences::UIDisplayPictures, &WinPreferences::UIDisplayShapes,
+              &WinPreferences::UIDisplayLetters, &WinPreferences::UIDisplayEquations,
+              &WinPreferences::UIDisplayHTMLtags, &WinPreferences::UIDisplayASCIISymbols,
+              &WinPreferences::UIDisplayMorseCode})
+            window.*kind = false;
+        for (bool WinPreferences::*mirror : mirrors)
+            window.*mirror = true;
+    }
+
+    static bool isBlankLayer() { return inkedArea(layer().image()).isEmpty(); }
+
+    QTemporaryDir m_root;
+    framework::Application m_app;
+    std::vector<int> quitCodes;
+};
+
+} // namespace testing_support
