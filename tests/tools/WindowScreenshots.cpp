@@ -4,11 +4,15 @@
 #include "services/FailureReporting.h"
 #include "services/WinErrors.h"
 #include "settings/WinPreferences.h"
+#include "support/LoopbackHTTPServer.h"
+#include "update/SystemProxy.h"
+#include "update/UpdateWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,32 @@ bool preferencesWindow(const QDir& folder) {
     return saved;
 }
 
+// An offer as the feed check makes it at start-up, its release notes from a loopback server.
+bool updateWindow(const QDir& folder) {
+    App app;
+    app.setMenuBar(&MenuBar1::instance());
+    app.setVersion(1, 0, 0);
+    update::setSystemProxyLookup([](const QString&) { return std::nullopt; });
+    testing_support::LoopbackHTTPServer server;
+    server.setReply(
+        QStringLiteral("/notes.html"),
+        testing_support::HTTPReply::ok("<html><body><h2>Bopplet 1.1.0</h2><ul>"
+                                       "<li>Twelve new animals with their sounds.</li>"
+                                       "<li>Letters are spoken in the chosen voice.</li>"
+                                       "<li>The Morse code of every key, in eight alphabets.</li>"
+                                       "</ul><p>Thank you for playing!</p></body></html>",
+                                       "text/html; charset=utf-8"));
+    UpdateWindow& window = UpdateWindow::instance();
+    window.Init(QStringLiteral("1.1.0"), server.address(QStringLiteral("/notes.html")),
+                QStringLiteral("https://downloads.example/Bopplet-1.1.0.exe"), 1000, QString(),
+                QStringLiteral("Bopplet"));
+    const auto* notes = window.findChild<QTextEdit*>(QStringLiteral("web"));
+    const bool loaded = QTest::qWaitFor([&] { return !notes->toPlainText().isEmpty(); }, 5000);
+    const bool saved = loaded && saveScreenshot(window, folder, QStringLiteral("update-window"));
+    UpdateWindow::release();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,5 +87,6 @@ int main(int argc, char** argv) {
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const bool messages = messagesWindow(folder);
     const bool preferences = preferencesWindow(folder);
-    return messages && preferences ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool update = updateWindow(folder);
+    return messages && preferences && update ? EXIT_SUCCESS : EXIT_FAILURE;
 }
