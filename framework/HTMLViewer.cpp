@@ -24,10 +24,10 @@ bool isHTTPAddress(const QUrl& url) {
 // The charset that the Content-Type names, else the one the page declares, else UTF-8.
 QString decoded(const QString& contentType, const QByteArray& body, bool isHTML) {
     std::optional<QStringConverter::Encoding> encoding;
-    const qsizetype charset =
-        contentType.indexOf(QStringLiteral("charset="), 0, Qt::CaseInsensitive);
+    const QString parameter = QStringLiteral("charset=");
+    const qsizetype charset = contentType.indexOf(parameter, 0, Qt::CaseInsensitive);
     if (charset >= 0) {
-        QString name = contentType.mid(charset + 8).section(u';', 0, 0).trimmed();
+        QString name = contentType.mid(charset + parameter.size()).section(u';', 0, 0).trimmed();
         name.remove(u'"');
         encoding = QStringConverter::encodingForName(name.toLatin1().constData());
     }

@@ -286,26 +286,24 @@ void UpdateWindow::InstallButton_Action() {
     CancelButton->show();
     setCancelButton(CancelButton);
     EnableCancelButtonTimer->setMode(framework::TimerMode::Single);
+    // A redirect never steps down from https to http, so the first address speaks for every
+    // request of the download.
+    if (!isHTTPS(DownloadURL))
+        m_plainHTTP = true;
     // Refused before a byte is fetched: no length to hold the installer to, or plain http on
     // the way and no checksum to make up for it.
     if (DownloadLength <= 0) {
         framework::msgBox(UpdateWindowTexts::kFailedToDownloadFile());
         return;
     }
-    if (DownloadCheckSum.isEmpty() && (m_plainHTTP || !isHTTPS(DownloadURL))) {
+    if (DownloadCheckSum.isEmpty() && m_plainHTTP) {
         framework::msgBox(UpdateWindowTexts::kFailedToDownloadFile2());
         return;
     }
     // Anything longer than the installer is cut off as soon as it shows.
     sock->setMaximumLength(DownloadLength);
     UpdaterEngine::SetSocketProxy(*sock, DownloadURL);
-    requestInstaller(DownloadURL);
-}
-
-void UpdateWindow::requestInstaller(const QString& address) {
-    if (!isHTTPS(address))
-        m_plainHTTP = true;
-    sock->get(address);
+    sock->get(DownloadURL);
 }
 
 void UpdateWindow::CancelButton_Action() {
@@ -347,7 +345,7 @@ void UpdateWindow::sock_PageReceived(const QString& address, int status,
             UpdaterEngine::DisplayError(QStringLiteral("No new location in redirect."));
             return;
         }
-        requestInstaller(target);
+        sock->get(target);
         return;
     }
     SockPageReceived(status, content);

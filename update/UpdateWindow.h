@@ -71,7 +71,6 @@ private:
     void SockError(int code);
     void SockPageReceived(int status, const QByteArray& content);
 
-    void requestInstaller(const QString& address);
     void launchInstaller(const QByteArray& content);
     bool isOpen() const { return !m_closed; }
 
@@ -90,8 +89,8 @@ private:
     QString DownloadCheckSum;
     // Redirect responses of this window's download; never lowered.
     int RedirectCount = 0;
-    // Whether the feed, or any request of the download, went over plain http: then the installer
-    // must match a checksum.
+    // Whether the feed or the download went over plain http: then the installer must match a
+    // checksum.
     bool m_plainHTTP = false;
     bool m_closed = false;
 };

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "framework/Exceptions.h"
+#include "framework/Window.h"
 #include "services/FailureReporting.h"
 #include "services/WinErrors.h"
 #include "settings/WinPreferences.h"
@@ -54,7 +55,8 @@ bool preferencesWindow(const QDir& folder) {
     return saved;
 }
 
-// An offer as the feed check makes it at start-up, its release notes from a loopback server.
+// An offer as the feed check makes it at start-up, over the full-screen play window, its release
+// notes from a loopback server.
 bool updateWindow(const QDir& folder) {
     App app;
     app.setMenuBar(&MenuBar1::instance());
@@ -69,6 +71,12 @@ bool updateWindow(const QDir& folder) {
                                        "<li>The Morse code of every key, in eight alphabets.</li>"
                                        "</ul><p>Thank you for playing!</p></body></html>",
                                        "text/html; charset=utf-8"));
+    // A black full-screen window stands for the play window: the offer must come in front of it.
+    framework::Window playWindow;
+    playWindow.setBackColor(Qt::black);
+    playWindow.setHasBackColor(true);
+    playWindow.enterFullScreen();
+    QTest::qWait(200);
     UpdateWindow& window = UpdateWindow::instance();
     window.Init(QStringLiteral("1.1.0"), server.address(QStringLiteral("/notes.html")),
                 QStringLiteral("https://downloads.example/Bopplet-1.1.0.exe"), 1000, QString(),
