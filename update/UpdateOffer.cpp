@@ -1,6 +1,6 @@
 #include "update/UpdateOffer.h"
 
-#include "framework/Exceptions.h"
+#include "update/UpdateWindow.h"
 
 namespace update {
 namespace {
@@ -13,12 +13,13 @@ OfferPresenter& presenter() {
 } // namespace
 
 void presentOffer(const UpdateOffer& offer) {
-    // FIXME: the update window comes with issue 15; until then no offer can be shown, and the
-    // reader passes over the item as it does when the window cannot be had.
-    if (!presenter())
-        throw framework::NilObjectException(
-            QStringLiteral("Offering version %1: there is no update window").arg(offer.version));
-    presenter()(offer);
+    if (presenter()) {
+        presenter()(offer);
+        return;
+    }
+    UpdateWindow::instance().Init(offer.version, offer.releaseNotesAddress, offer.downloadAddress,
+                                  offer.downloadLength, offer.downloadCheckSum,
+                                  offer.applicationName);
 }
 
 void setOfferPresenter(OfferPresenter newPresenter) {

@@ -20,10 +20,10 @@ struct UpdateOffer {
 using OfferPresenter = std::function<void(const UpdateOffer& offer)>;
 
 // Fills and shows the update window with offer and returns at once: the window does not block.
-// Throws NilObjectException when there is no update window to show it in.
+// Throws NilObjectException when the offer cannot be shown (no application object).
 void presentOffer(const UpdateOffer& offer);
 
-// The update window installs itself here; tests install a recorder.
+// Tests install a recorder in place of the update window; an empty presenter restores it.
 void setOfferPresenter(OfferPresenter presenter);
 
 } // namespace update

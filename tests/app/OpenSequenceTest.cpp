@@ -179,16 +179,17 @@ TEST_F(OpenSequenceTest, AMissingDatabaseOrFolderIsReportedAndStartUpStillComple
          },
          QStringLiteral("There was a problem reading from the Preferences folder."), false},
     };
-    for (const auto& [what, spoil, expectedMessage, settingsRead] : cases) {
+    for (const auto& testCase : cases) {
+        const char* what = testCase.what;
         saveSettings();
-        spoil();
+        testCase.spoil();
         testing_support::clearMessages();
         start({}, [&] {
             EXPECT_TRUE(playWindowIsUp()) << what;
-            EXPECT_EQ(playWindowIsBlack(), settingsRead) << what;
+            EXPECT_EQ(playWindowIsBlack(), testCase.settingsRead) << what;
             EXPECT_FALSE(UpdaterEngine::URL.isEmpty()) << what;
             const QStringList messages = listedMessages();
-            EXPECT_TRUE(messages.contains(expectedMessage))
+            EXPECT_TRUE(messages.contains(testCase.expectedMessage))
                 << what << ": " << messages.join(u'|').toStdString();
             return 0;
         });

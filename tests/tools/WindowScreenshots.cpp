@@ -4,16 +4,21 @@
 #include "framework/Canvas.h"
 #include "framework/Exceptions.h"
 #include "framework/SpecialFolder.h"
+#include "framework/Window.h"
 #include "play/Bopplet.h"
 #include "services/FailureReporting.h"
 #include "services/WinErrors.h"
 #include "settings/WinPreferences.h"
+#include "support/LoopbackHTTPServer.h"
+#include "update/SystemProxy.h"
+#include "update/UpdateWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +83,39 @@ bool playWindow(const QDir& folder) {
     return startup.run(argc, argv) == 0;
 }
 
+// An offer as the feed check makes it at start-up, over the full-screen play window, its release
+// notes from a loopback server.
+bool updateWindow(const QDir& folder) {
+    App app;
+    app.setMenuBar(&MenuBar1::instance());
+    app.setVersion(1, 0, 0);
+    update::setSystemProxyLookup([](const QString&) { return std::nullopt; });
+    testing_support::LoopbackHTTPServer server;
+    server.setReply(
+        QStringLiteral("/notes.html"),
+        testing_support::HTTPReply::ok("<html><body><h2>Bopplet 1.1.0</h2><ul>"
+                                       "<li>Twelve new animals with their sounds.</li>"
+                                       "<li>Letters are spoken in the chosen voice.</li>"
+                                       "<li>The Morse code of every key, in eight alphabets.</li>"
+                                       "</ul><p>Thank you for playing!</p></body></html>",
+                                       "text/html; charset=utf-8"));
+    // A black full-screen window stands for the play window: the offer must come in front of it.
+    framework::Window playWindow;
+    playWindow.setBackColor(Qt::black);
+    playWindow.setHasBackColor(true);
+    playWindow.enterFullScreen();
+    QTest::qWait(200);
+    UpdateWindow& window = UpdateWindow::instance();
+    window.Init(QStringLiteral("1.1.0"), server.address(QStringLiteral("/notes.html")),
+                QStringLiteral("https://downloads.example/Bopplet-1.1.0.exe"), 1000, QString(),
+                QStringLiteral("Bopplet"));
+    const auto* notes = window.findChild<QTextEdit*>(QStringLiteral("web"));
+    const bool loaded = QTest::qWaitFor([&] { return !notes->toPlainText().isEmpty(); }, 5000);
+    const bool saved = loaded && saveScreenshot(window, folder, QStringLiteral("update-window"));
+    UpdateWindow::release();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +123,8 @@ int main(int argc, char** argv) {
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const bool messages = messagesWindow(folder);
     const bool preferences = preferencesWindow(folder);
+    const bool update = updateWindow(folder);
+    // Last: it runs the whole program, which quits the application at its end.
     const bool play = playWindow(folder);
-    return messages && preferences && play ? EXIT_SUCCESS : EXIT_FAILURE;
+    return messages && preferences && update && play ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -7,6 +7,7 @@
 #include "framework/MessageBox.h"
 #include "support/QtPrinting.h"
 #include "update/UpdateOffer.h"
+#include "update/UpdateWindow.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -258,12 +259,14 @@ TEST_F(FeedReaderTest, AnOfferWithoutAWindowPassesOverTheItemAndKeepsTheStoredVe
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QStringLiteral("1.3.0"));
 
-    // Without any update window the version is stored all the same.
+    // Without a recorder the update window shows the offer, the version stored before.
     update::setOfferPresenter({});
     UpdaterEngine::setLastUpdateVersion(QString());
     EXPECT_EQ(read(feedOf(item("1.3.0")), true), std::nullopt);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QStringLiteral("1.3.0"));
+    ASSERT_TRUE(UpdateWindow::exists());
+    EXPECT_TRUE(UpdateWindow::existing()->isVisible());
 }
 
 TEST_F(FeedReaderTest, WithoutTheApplicationObjectNoItemIsOffered) {

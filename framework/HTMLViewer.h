@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QTextBrowser>
+#include <QVariant>
+
+#include <functional>
+
+class QUrl;
+
+namespace framework {
+
+class HTTPSocket;
+class InternetHeaders;
+
+// A viewer for pages from the network. It fetches http and https addresses itself, through an
+// HTTPSocket, and shows HTML as formatted text: nothing in a page runs, and nothing a page names
+// (pictures, style sheets, a file on this computer) is ever loaded. A link to an http or https
+// address opens in the viewer; any other link does nothing.
+class HTMLViewer final : public QTextBrowser {
+    Q_OBJECT
+public:
+    // Release notes and the like are small; a page past either limit is not shown.
+    static constexpr qint64 maximumPageLength = 1024 * 1024;
+    static constexpr int pageTimeoutMs = 30000;
+
+    explicit HTMLViewer(QWidget* parent = nullptr);
+
+    // Starts loading address and returns at once; what was shown goes. An address that is not
+    // http or https, the empty one too, leaves the viewer empty. A page that does not come leaves
+    // it empty as well.
+    void loadURL(const QString& address);
+    // The address of the page shown, or being loaded; redirects followed.
+    QString address() const { return m_address; }
+    bool isLoading() const;
+
+    // Runs before every request, redirects included, so that the owner can set the proxy.
+    std::function<void(HTTPSocket& socket, const QString& address)> onPrepareRequest;
+
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    void request(const QString& address);
+    void pageReceived(const QString& address, int status, const InternetHeaders& headers,
+                      const QByteArray& body);
+    void showPage(const QString& address, const QString& contentType, const QByteArray& body);
+    void followLink(const QUrl& link);
+
+    HTTPSocket* m_socket = nullptr;
+    QString m_address;
+    int m_redirects = 0;
+};
+
+} // namespace framework
