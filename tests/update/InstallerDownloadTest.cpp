@@ -159,12 +159,12 @@ TEST_F(InstallerDownloadTest, InstallDownloadsChecksWritesAndStartsTheInstallerT
     EXPECT_FALSE(button(window, "CancelButton")->isEnabled());
     EXPECT_TRUE(window.EnableCancelButtonTimer->isActive());
     EXPECT_EQ(window.EnableCancelButtonTimer->mode(), framework::TimerMode::Single);
-    ASSERT_TRUE(waitFor([this] { return !exitCodes.isEmpty() || !messages.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([this] { return !exitCodes.empty() || !messages.isEmpty(); }, 5000));
 
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
     EXPECT_EQ(launched, QStringList{temporaryFile(QStringLiteral("install.exe"))});
     EXPECT_EQ(launchedBytes.value(0), installer);
-    EXPECT_EQ(exitCodes, QList<int>{0});
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_EQ(readBytes(temporaryFile(QStringLiteral("install.exe"))), installer);
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), offeredVersion);
     ASSERT_FALSE(progress.isEmpty());
@@ -184,7 +184,7 @@ TEST_F(InstallerDownloadTest, TheInstallerTakesTheFirstFreeNameAndNeverGoesThrou
     EXPECT_EQ(readBytes(temporaryFile(QStringLiteral("install2.exe"))), installer);
     EXPECT_EQ(readBytes(temporaryFile(QStringLiteral("install.exe"))), QByteArray("earlier"));
     EXPECT_FALSE(QFile::exists(elsewhere));
-    EXPECT_EQ(exitCodes, QList<int>{0});
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
 TEST_F(InstallerDownloadTest, TheWrittenInstallerReallyStarts) {
@@ -194,7 +194,7 @@ TEST_F(InstallerDownloadTest, TheWrittenInstallerReallyStarts) {
     server.setReply(QStringLiteral("/installer.exe"), HTTPReply::ok(installer, "text/plain"));
     install(offer(installerAddress(), int(installer.size()), update::md5Text(installer)));
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
-    EXPECT_EQ(exitCodes, QList<int>{0});
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
     ASSERT_TRUE(waitFor([&] { return readBytes(marker) == "0\n"; }, 5000));
 }
 
@@ -350,7 +350,7 @@ TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOffere
         EXPECT_EQ(messages, QStringList{test.message}) << name;
         EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), test.lastUpdateVersion) << name;
         EXPECT_EQ(server.requests().size() - before, test.requests) << name;
-        EXPECT_TRUE(exitCodes.isEmpty()) << name;
+        EXPECT_TRUE(exitCodes.empty()) << name;
         EXPECT_EQ(launched.size(), launchError != 0 ? 1 : 0) << name;
         // The written file of a failed start stays where it is.
         EXPECT_EQ(QFile::exists(temporaryFile(QStringLiteral("install.exe"))), launchError != 0)
@@ -388,7 +388,7 @@ TEST_F(InstallerDownloadTest, AWriteThatFailsDeletesThePartialFileAndForgetsTheO
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString());
     EXPECT_FALSE(QFile::exists(temporaryFile(QStringLiteral("install.exe"))));
     EXPECT_TRUE(launched.isEmpty());
-    EXPECT_TRUE(exitCodes.isEmpty());
+    EXPECT_TRUE(exitCodes.empty());
 }
 
 TEST_F(InstallerDownloadTest, TheNetworkErrorMessageNamesTheCodeAndWhatItMeans) {
@@ -455,7 +455,8 @@ TEST_F(InstallerDownloadTest, TheChecksumMayBeLeftOutOnlyWhenFeedAndDownloadCame
         install(offer(test.download, installerLength, QString()));
         EXPECT_EQ(messages, test.message.isEmpty() ? QStringList{} : QStringList{test.message})
             << test.name;
-        EXPECT_EQ(exitCodes, test.message.isEmpty() ? QList<int>{0} : QList<int>{}) << test.name;
+        EXPECT_EQ(exitCodes, test.message.isEmpty() ? std::vector<int>{0} : std::vector<int>{})
+            << test.name;
         EXPECT_EQ(requests, test.requested) << test.name;
         UpdateWindow::release();
     }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace update_window_test {
 
@@ -39,7 +40,7 @@ protected:
         update_test_feeds::clearUpdateStore();
         application.emplace();
         application->setVersion(1, 2, 0);
-        application->setQuitter([this](int exitCode) { exitCodes << exitCode; });
+        application->setQuitter([this](int exitCode) { exitCodes.push_back(exitCode); });
         framework::setMessageBoxPresenter([this](const QString& text) { messages << text; });
         framework::setNameResolver([](const QString&, framework::AddressAnswer answer) {
             answer(QStringLiteral("127.0.0.1"));
@@ -85,7 +86,7 @@ protected:
     void install(UpdateWindow& window) {
         button(window, "InstallButton")->click();
         EXPECT_TRUE(testing_support::waitFor(
-            [this] { return !messages.isEmpty() || !exitCodes.isEmpty(); }, 5000));
+            [this] { return !messages.isEmpty() || !exitCodes.empty(); }, 5000));
     }
 
     static QString temporaryFile(const QString& name) {
@@ -95,7 +96,7 @@ protected:
     testing_support::LoopbackHTTPServer server;
     std::optional<framework::Application> application;
     QStringList messages;
-    QList<int> exitCodes;
+    std::vector<int> exitCodes;
     QStringList launched;
     QList<QByteArray> launchedBytes;
     int launchError = 0;
