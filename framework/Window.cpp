@@ -223,15 +223,10 @@ void Window::showWindow() {
         if (QWidget* active = QApplication::activeWindow(); active && active != this)
             m_keyboardBefore = active;
     }
-    // Showing brings a minimised window back too.
+    // Showing brings a minimised window back too, full screen when it was.
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    // Shown again after a hide, a full-screen window keeps only its state; without a window
-    // manager it would come back at its last normal size.
-    if (isFullScreen())
-        enterFullScreen();
-    else
-        show();
+    show();
     raise();
     moveToFront();
     if (m_takesKeyboardWhenShown)

@@ -70,8 +70,8 @@ public:
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
 
-    // Shows the window and brings it to the front, full screen again when it was full screen. It
-    // moves the keyboard only for a window that takes the keyboard when shown.
+    // Shows the window, also a minimised one, and brings it to the front. It moves the keyboard
+    // only for a window that takes the keyboard when shown.
     void showWindow();
     // Such a window gives the keyboard back, when it hides, to the window that had it before.
     void setTakesKeyboardWhenShown(bool on) { m_takesKeyboardWhenShown = on; }
