@@ -1,9 +1,13 @@
 #include "app/App.h"
 
+#include "app/WebSite.h"
+#include "app/WinAbout.h"
 #include "framework/CheckBox.h"
 #include "framework/FolderItem.h"
 #include "framework/Guard.h"
 #include "framework/Sound.h"
+#include "framework/WebBrowser.h"
+#include "framework/Window.h"
 #include "play/Bopplet.h"
 #include "services/Catalogue.h"
 #include "services/ReferenceDatabases.h"
@@ -17,10 +21,8 @@
 #include "update/FeedAddress.h"
 #include "update/UpdaterEngine.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QWidget>
 
 #include <utility>
 
@@ -38,9 +40,13 @@ template <class Body> bool menuCommand(const char* itemName, bool result, Body&&
     });
 }
 
-// The sound after a change to the play window follows the Play Sounds box itself, not its mirror.
+// The commands' sounds follow the Play Sounds box itself, not its mirror.
+bool soundsAreOn() {
+    return WinPreferences::instance().PlaySounds->value();
+}
+
 void playFloopWhenSoundsAreOn() {
-    if (WinPreferences::instance().PlaySounds->value())
+    if (soundsAreOn())
         catalogue::Floop()->play();
 }
 
@@ -85,15 +91,20 @@ void App::eventOpen() {
 }
 
 bool App::_HelpAboutBoppletX_Action() {
-    return menuCommand("HelpAboutBoppletX", false, [] {});
+    return menuCommand("HelpAboutBoppletX", false, [] {
+        // An open about window comes forward as it is; only a new one builds its texts.
+        WinAbout::instance().showWindow();
+        playFloopWhenSoundsAreOn();
+    });
 }
 
 bool App::_FileRotate_Action() {
-    return menuCommand("FileRotate", false, [] {});
+    return menuCommand("FileRotate", false,
+                       [this] { toggleAndSave(&WinPreferences::RotateLetters); });
 }
 
 bool App::_FileSound_Action() {
-    return menuCommand("FileSound", false, [] {});
+    return menuCommand("FileSound", false, [this] { toggleAndSave(&WinPreferences::PlaySounds); });
 }
 
 bool App::_FileWipeClean_Action() {
@@ -101,23 +112,47 @@ bool App::_FileWipeClean_Action() {
 }
 
 bool App::_FileQuit_Action() {
-    return menuCommand("FileQuit", false, [this] { quit(0); });
+    // A second Quit during the goodbye changes nothing: that wait ends in the quit already.
+    if (m_goodbyeWait.isWaiting())
+        return false;
+    bool waitsForGoodbye = false;
+    framework::SharedHandle<framework::Sound> goodbye;
+    framework::guarded(appLocation("FileQuit"), [&] {
+        if (!soundsAreOn())
+            return;
+        waitsForGoodbye = true;
+        goodbye = catalogue::GoodByeSound();
+        goodbye->play();
+    });
+    if (!waitsForGoodbye) {
+        quit(0);
+        return false;
+    }
+    // Quit always quits. A goodbye that is missing or would not play has been reported; the
+    // program then ends at the first look, as after a sound, with the report on screen meanwhile.
+    // Nothing is saved on the way.
+    const int lengthMs = goodbye ? goodbye->lengthMs() : 0;
+    m_goodbyeWait.start([goodbye] { return goodbye && goodbye->isPlaying(); }, lengthMs,
+                        [this] { quit(0); });
+    return false;
 }
 
 bool App::_FileKeyboard_Action() {
-    return menuCommand("FileKeyboard", false, [] {});
+    return menuCommand("FileKeyboard", false,
+                       [this] { toggleAndSave(&WinPreferences::ActualLetters); });
 }
 
 bool App::_HelpMinimize_Action() {
     return menuCommand("HelpMinimize", true, [] {
-        QWidget* front = QApplication::activeWindow();
+        framework::Window* front = framework::Window::frontWindow();
         if (front && front->isVisible())
-            front->showMinimized();
+            front->minimise();
     });
 }
 
 bool App::_HelpVisitVLSWebSite_Action() {
-    return menuCommand("HelpVisitVLSWebSite", true, [] {});
+    return menuCommand("HelpVisitVLSWebSite", true,
+                       [] { framework::showUrl(app::webSiteHomePage()); });
 }
 
 bool App::_HelpCheckforUpdates_Action() {
@@ -125,11 +160,24 @@ bool App::_HelpCheckforUpdates_Action() {
 }
 
 bool App::_FileBlackBackground_Action() {
-    return menuCommand("FileBlackBackground", true, [] {});
+    return menuCommand("FileBlackBackground", true, [this] {
+        framework::CheckBox& box = *framework::Ref(WinPreferences::instance().BlackBackground);
+        box.setValue(!box.value());
+        // Reports its own failures, so the settings are saved all the same.
+        doBlackBackground(box.value());
+        writePreferences();
+    });
 }
 
 bool App::_HelpPreferences_Action() {
     return menuCommand("HelpPreferences", true, [] { WinPreferences::instance().showWindow(); });
+}
+
+void App::toggleAndSave(framework::CheckBox* WinPreferences::*box) {
+    // The box's change handler brings its mirror along.
+    framework::CheckBox& checkBox = *framework::Ref(WinPreferences::instance().*box);
+    checkBox.setValue(!checkBox.value());
+    writePreferences();
 }
 
 void App::getPreferences() {

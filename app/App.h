@@ -1,10 +1,17 @@
 #pragma once
 
+#include "app/GoodbyeWait.h"
 #include "framework/Application.h"
 #include "settings/PreferencesHost.h"
 
 #include <cstdint>
 #include <functional>
+
+class WinPreferences;
+
+namespace framework {
+class CheckBox;
+}
 
 // The single application object: the Open sequence, the menu-command handlers, the letter cycle
 // and what the preferences window asks of it. Startup creates it; every part of the program
@@ -53,6 +60,15 @@ public:
     // Tests watch each step of the Open sequence as it begins.
     std::function<void(OpenStep)> onOpenStep;
 
+    // The Quit command's wait for its goodbye sound; tests shorten it.
+    GoodbyeWait& goodbyeWait() { return m_goodbyeWait; }
+
 protected:
     void eventOpen() override;
+
+private:
+    // Flips the box, as a click would, then saves every setting.
+    void toggleAndSave(framework::CheckBox* WinPreferences::*box);
+
+    GoodbyeWait m_goodbyeWait;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/Guard.h"
 #include "framework/Object2D.h"
+#include "framework/Picture.h"
 #include "framework/Window.h"
 
 #include <QPaintEvent>
@@ -36,6 +37,11 @@ void Canvas::clear() {
     update();
 }
 
+void Canvas::setBackdrop(SharedHandle<Picture> backdrop) {
+    m_backdrop = std::move(backdrop);
+    update();
+}
+
 void Canvas::paintEvent(QPaintEvent* event) {
     dispatch("a canvas's Paint event", [&] {
         fitLayer();
@@ -45,6 +51,12 @@ void Canvas::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         for (const QRect& area : event->region()) {
             painter.fillRect(area, background);
+            if (m_backdrop && area.intersects(m_backdrop->image().rect())) {
+                painter.save();
+                painter.setClipRect(area);
+                painter.drawImage(QPoint(0, 0), m_backdrop->drawnImage());
+                painter.restore();
+            }
             // Where nothing is drawn the layer is transparent: there is nothing to composite.
             const QRect drawn = area.intersected(m_layer.inkedArea());
             if (drawn.isEmpty())

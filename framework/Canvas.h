@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Handle.h"
 #include "framework/ObjectLayer.h"
 
 #include <QWidget>
@@ -7,6 +8,7 @@
 namespace framework {
 
 class Object2D;
+class Picture;
 
 // A control that keeps what is drawn on it: objects go once into its object layer, a
 // screen-sized image, and every paint composites the window's background colour (white when
@@ -26,6 +28,11 @@ public:
     void clear();
     const ObjectLayer& layer() const { return m_layer; }
 
+    // A picture shown at the top-left corner, over the background and under the objects; nil
+    // shows none.
+    const SharedHandle<Picture>& backdrop() const { return m_backdrop; }
+    void setBackdrop(SharedHandle<Picture> backdrop);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -36,6 +43,7 @@ private:
     QColor backgroundColor() const;
 
     ObjectLayer m_layer;
+    SharedHandle<Picture> m_backdrop;
 };
 
 } // namespace framework

@@ -76,6 +76,20 @@ bool Sound::isPlaying() const {
     return m_channel >= 0 && Mix_Playing(m_channel) && Mix_GetChunk(m_channel) == m_chunk->native();
 }
 
+int Sound::lengthMs() const {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    // The chunk holds its samples in the mixer's format, which the open mixer answers.
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0 || channels <= 0)
+        return 0;
+    const auto bytesPerFrame = static_cast<qint64>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    if (bytesPerFrame <= 0)
+        return 0;
+    constexpr qint64 msPerSecond = 1000;
+    return static_cast<int>(m_chunk->native()->alen / bytesPerFrame * msPerSecond / frequency);
+}
+
 void Sound::setPan(int pan) {
     m_pan = std::clamp(pan, panLeft, panRight);
     if (isPlaying())

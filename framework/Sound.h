@@ -27,6 +27,8 @@ public:
     void play();
     void stop();
     bool isPlaying() const;
+    // How long one play lasts, as the mixer plays it.
+    int lengthMs() const;
 
     int pan() const { return m_pan; }
     // From panLeft to panRight; values beyond are held at the nearer end. Applies at once to a

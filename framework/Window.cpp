@@ -36,15 +36,35 @@ Span spanAlong(bool nearLocked, bool farLocked, int start, int length, int farGa
     return {start, length};
 }
 
+// Every window that exists, front to back.
+std::vector<Window*>& windowOrder() {
+    static std::vector<Window*> s_order;
+    return s_order;
+}
+
 } // namespace
 
 Window::Window(QWidget* parent) : QMainWindow(parent), m_content(new QWidget(this)) {
     setCentralWidget(m_content);
     m_content->installEventFilter(this);
     setHasBackColor(false);
+    // A new window starts behind the others, until it is shown.
+    windowOrder().push_back(this);
 }
 
-Window::~Window() = default;
+Window::~Window() {
+    std::erase(windowOrder(), this);
+}
+
+Window* Window::frontWindow() {
+    return windowOrder().empty() ? nullptr : windowOrder().front();
+}
+
+void Window::moveToFront() {
+    std::vector<Window*>& order = windowOrder();
+    std::erase(order, this);
+    order.insert(order.begin(), this);
+}
 
 void Window::windowCreated() {
     eventOpen();
@@ -203,8 +223,12 @@ void Window::showWindow() {
         if (QWidget* active = QApplication::activeWindow(); active && active != this)
             m_keyboardBefore = active;
     }
+    // Showing brings a minimised window back too, full screen when it was.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
+    moveToFront();
     if (m_takesKeyboardWhenShown)
         activateWindow();
 }
@@ -212,6 +236,8 @@ void Window::showWindow() {
 void Window::setVisible(bool visible) {
     const bool givesKeyboardBack = !visible && m_takesKeyboardWhenShown && isActiveWindow();
     QMainWindow::setVisible(visible);
+    if (visible)
+        moveToFront();
     if (givesKeyboardBack && m_keyboardBefore && m_keyboardBefore->isVisible())
         m_keyboardBefore->activateWindow();
 }
@@ -308,8 +334,10 @@ void Window::closeEvent(QCloseEvent* event) {
 
 void Window::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        moveToFront();
         dispatch("a window's Activate event", [this] { eventActivate(); });
+    }
 }
 
 } // namespace framework

@@ -31,6 +31,11 @@ public:
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;
 
+    // The window in front of all others: the one shown, brought forward or given the keyboard
+    // last. Hiding a window leaves it in its place, so the front window may be hidden. Null when
+    // no window exists.
+    static Window* frontWindow();
+
     // Raises the Open event, once, after the subclass has created its controls. The event runs
     // without a guard: a failure passes to the code that created the window.
     void windowCreated();
@@ -65,8 +70,8 @@ public:
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
 
-    // Shows the window and brings it to the front. It moves the keyboard only for a window that
-    // takes the keyboard when shown.
+    // Shows the window, also a minimised one, and brings it to the front. It moves the keyboard
+    // only for a window that takes the keyboard when shown.
     void showWindow();
     // Such a window gives the keyboard back, when it hides, to the window that had it before.
     void setTakesKeyboardWhenShown(bool on) { m_takesKeyboardWhenShown = on; }
@@ -114,6 +119,7 @@ private:
         int height = 0;
     };
     void applyLocks(Placement& placement) const;
+    void moveToFront();
     Placement* placementOf(QWidget* control);
 
     QWidget* m_content = nullptr;

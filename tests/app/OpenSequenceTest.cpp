@@ -215,7 +215,9 @@ TEST_F(OpenSequenceTest, MenuShortcutsWorkWhileThePlayWindowHidesItsMenuBar) {
         QTest::keyClick(canvas, Qt::Key_W, Qt::ControlModifier);
         EXPECT_TRUE(testing_support::inkedArea(play.Canvas1->layer().image()).isEmpty());
         EXPECT_TRUE(play.isVisible());
+        // Sounds are on: the program ends after its goodbye.
         QTest::keyClick(canvas, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(testing_support::waitFor([&] { return !quitCodes.empty(); }, 5000));
         EXPECT_FALSE(play.isVisible());
         return 0;
     });

@@ -12,18 +12,7 @@
 //       types, holds a key, clicks, wipes and quits, saving screenshots into OUTDIR
 // Each run ends the program with Ctrl+Q and checks that it exits with code 0.
 
-#include <QImage>
-#include <QString>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/keysym.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "XProbe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +27,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using xprobe::Clock;
+using xprobe::launch;
+using xprobe::Program;
+using xprobe::quit;
+using xprobe::XSession;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int warmUpObjects = 10;
@@ -62,176 +55,6 @@ Figures figuresOf(std::vector<double> values) {
         return values[index];
     };
     return {at(0.5), at(0.99), values.back()};
-}
-
-class XSession {
-public:
-    XSession() : m_display(XOpenDisplay(nullptr)) {
-        if (!m_display)
-            fail("cannot open the X display (is DISPLAY set?)");
-        int majorVersion = 0;
-        int minorVersion = 0;
-        int eventBase = 0;
-        int errorBase = 0;
-        if (!XTestQueryExtension(m_display, &eventBase, &errorBase, &majorVersion, &minorVersion))
-            fail("the X server has no XTest extension");
-        if (!XDamageQueryExtension(m_display, &m_damageEvent, &errorBase))
-            fail("the X server has no Damage extension");
-        m_root = DefaultRootWindow(m_display);
-        m_width = DisplayWidth(m_display, DefaultScreen(m_display));
-        m_height = DisplayHeight(m_display, DefaultScreen(m_display));
-        XSelectInput(m_display, m_root, SubstructureNotifyMask);
-        // Damage to the root window includes what its children draw.
-        m_damage = XDamageCreate(m_display, m_root, XDamageReportRawRectangles);
-        XSync(m_display, False);
-    }
-    ~XSession() {
-        XDamageDestroy(m_display, m_damage);
-        XCloseDisplay(m_display);
-    }
-
-    [[noreturn]] static void fail(const char* why) {
-        std::fprintf(stderr, "bopplet_play_probe: %s\n", why);
-        std::exit(EXIT_FAILURE);
-    }
-
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-
-    // Drops every event that has arrived; answers how many were damage, and keeps the damaged
-    // areas in areas when it is given.
-    int drain(std::vector<XRectangle>* areas = nullptr) {
-        int damage = 0;
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (!isDamage(event))
-                continue;
-            ++damage;
-            if (areas)
-                areas->push_back(reinterpret_cast<const XDamageNotifyEvent*>(&event)->area);
-        }
-        return damage;
-    }
-
-    // Waits until no damage has come for quietPeriod.
-    void settle() {
-        constexpr auto quietPeriod = std::chrono::milliseconds(2);
-        while (waitForDamage(Clock::now() + quietPeriod)) {
-        }
-    }
-
-    // Waits for the first damage; the time it arrived, or nothing at the deadline.
-    std::optional<Clock::time_point> waitForDamage(Clock::time_point deadline) {
-        return waitFor(deadline, [this](const XEvent& event) { return isDamage(event); });
-    }
-
-    // Waits for a window of the screen's size to be mapped, then for the first damage after it.
-    std::optional<Clock::time_point> waitForFullScreenPainted(Clock::time_point deadline) {
-        const auto mapped = waitFor(deadline, [this](const XEvent& event) {
-            if (event.type != MapNotify)
-                return false;
-            XWindowAttributes attributes;
-            return XGetWindowAttributes(m_display, event.xmap.window, &attributes) &&
-                   attributes.width == m_width && attributes.height == m_height;
-        });
-        if (!mapped)
-            return std::nullopt;
-        return waitForDamage(deadline);
-    }
-
-    void key(KeySym symbol, bool press) {
-        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, symbol), press ? True : False,
-                          CurrentTime);
-        XFlush(m_display);
-    }
-    void click(int x, int y) {
-        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XFlush(m_display);
-    }
-    void chord(KeySym modifier, KeySym symbol) {
-        key(modifier, true);
-        key(symbol, true);
-        key(symbol, false);
-        key(modifier, false);
-    }
-
-    bool saveScreenshot(const std::string& path) {
-        XImage* image = XGetImage(m_display, m_root, 0, 0, static_cast<unsigned>(m_width),
-                                  static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
-        if (!image)
-            return false;
-        QImage picture(m_width, m_height, QImage::Format_RGB32);
-        for (int y = 0; y < m_height; ++y) {
-            for (int x = 0; x < m_width; ++x)
-                picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)));
-        }
-        XDestroyImage(image);
-        return picture.save(QString::fromStdString(path), "PNG");
-    }
-
-private:
-    bool isDamage(const XEvent& event) const { return event.type == m_damageEvent + XDamageNotify; }
-
-    template <class Wanted>
-    std::optional<Clock::time_point> waitFor(Clock::time_point deadline, Wanted wanted) {
-        for (;;) {
-            while (XPending(m_display) > 0) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (wanted(event))
-                    return Clock::now();
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return std::nullopt;
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            poll(&descriptor, 1, static_cast<int>(left.count()));
-        }
-    }
-
-    Display* m_display;
-    Window m_root = 0;
-    Damage m_damage = 0;
-    int m_damageEvent = 0;
-    int m_width = 0;
-    int m_height = 0;
-};
-
-struct Program {
-    pid_t pid = -1;
-    Clock::time_point started;
-};
-
-Program launch(const char* path) {
-    Program program;
-    program.started = Clock::now();
-    program.pid = fork();
-    if (program.pid == 0) {
-        execl(path, path, static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    if (program.pid < 0)
-        XSession::fail("cannot start the program");
-    return program;
-}
-
-// Ctrl+Q, then the exit code; -1 when the program did not end within five seconds.
-int quit(XSession& x, const Program& program) {
-    x.chord(XK_Control_L, XK_q);
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(program.pid, &status, WNOHANG) == program.pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(program.pid, SIGKILL);
-    waitpid(program.pid, nullptr, 0);
-    return -1;
 }
 
 long residentKilobytes(pid_t pid) {

@@ -1,6 +1,7 @@
 #include "framework/Canvas.h"
 
 #include "framework/OvalShape.h"
+#include "framework/Picture.h"
 #include "framework/RectShape.h"
 #include "framework/Window.h"
 #include "support/LayerPixels.h"
@@ -115,4 +116,18 @@ TEST(Canvas, ItsLayerCoversTheScreenAndFollowsTheWindowAsItGrows) {
     EXPECT_EQ(fixture.shown(100, 100), QColor(Qt::red));
     fixture.canvas->drawObject(square(20, Qt::blue), larger.width() - 20, larger.height() - 20);
     EXPECT_EQ(fixture.shown(larger.width() - 20, larger.height() - 20), QColor(Qt::blue));
+}
+
+TEST(Canvas, ShowsItsBackdropOverTheBackgroundAndUnderTheObjects) {
+    CanvasWindow shown;
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    shown.canvas->setBackdrop(framework::SharedHandle<framework::Picture>(
+        framework::makeHandle<framework::Picture>(picture)));
+    shown.canvas->drawObject(square(10, Qt::blue), 10, 10);
+    EXPECT_EQ(shown.shown(30, 30), QColor(Qt::red));
+    EXPECT_EQ(shown.shown(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(shown.shown(60, 30), QColor(Qt::white));
+    shown.canvas->setBackdrop(nullptr);
+    EXPECT_EQ(shown.shown(30, 30), QColor(Qt::white));
 }

@@ -40,8 +40,10 @@ TEST_F(SoundTest, PlaysReportsPlayingAndStops) {
     EXPECT_FALSE(sound->isPlaying());
 }
 
-TEST_F(SoundTest, ASoundStopsPlayingByItselfAtItsEnd) {
+TEST_F(SoundTest, ASoundStopsPlayingByItselfAtItsEndAndKnowsItsLength) {
     framework::Handle<Sound> sound = tone(100);
+    EXPECT_NEAR(sound->lengthMs(), 100, 2);
+    EXPECT_NEAR(tone(2500)->lengthMs(), 2500, 2);
     sound->play();
     EXPECT_TRUE(sound->isPlaying());
     EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 3000));

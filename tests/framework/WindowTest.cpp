@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using framework::Lock;
@@ -179,5 +182,49 @@ TEST(Window, AWindowThatTakesTheKeyboardGivesItBackWhenItHides) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&front)) << round;
         front.hide();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&behind)) << round;
+    }
+}
+
+TEST(Window, TheFrontWindowIsTheOneShownOrGivenTheKeyboardLastAndStaysSoWhenHidden) {
+    EXPECT_EQ(framework::Window::frontWindow(), nullptr);
+    framework::Window first;
+    framework::Window second;
+    first.showWindow();
+    second.showWindow();
+    EXPECT_EQ(framework::Window::frontWindow(), &second);
+    first.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+    EXPECT_EQ(framework::Window::frontWindow(), &first);
+    first.hide();
+    EXPECT_EQ(framework::Window::frontWindow(), &first);
+    {
+        framework::Window third;
+        third.show();
+        EXPECT_EQ(framework::Window::frontWindow(), &third);
+    }
+    EXPECT_EQ(framework::Window::frontWindow(), &first);
+}
+
+TEST(Window, ShowingAHiddenOrMinimisedWindowBringsItBackAsItWas) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    framework::Window full;
+    full.enterFullScreen();
+    framework::Window normal;
+    normal.setContentSize(200, 100);
+    normal.showWindow();
+    const std::function<void(framework::Window&)> putAways[] = {
+        [](framework::Window& window) { window.hide(); },
+        [](framework::Window& window) { window.minimise(); },
+    };
+    for (const auto& putAway : putAways) {
+        for (framework::Window* window : {&full, &normal}) {
+            putAway(*window);
+            window->showWindow();
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_FALSE(window->isMinimized());
+        }
+        EXPECT_TRUE(full.isFullScreen());
+        EXPECT_EQ(full.geometry(), screen);
+        EXPECT_EQ(normal.content()->size(), QSize(200, 100));
     }
 }

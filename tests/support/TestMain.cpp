@@ -4,6 +4,7 @@
 #include "framework/SingleInstance.h"
 #include "framework/SpecialFolder.h"
 #include "framework/System.h"
+#include "framework/WebBrowser.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -34,6 +35,13 @@ void useTemporaryHome(const QString& home) {
         QSettings::setPath(format, QSettings::UserScope, root.filePath(QStringLiteral("config")));
 }
 
+// No test starts the user's browser: one that means to open a page installs a recorder.
+void refuseToOpenWebPages() {
+    framework::setUrlOpener([](const QUrl& url) {
+        ADD_FAILURE() << "a test opened " << url.toString().toStdString() << " without a recorder";
+    });
+}
+
 // Gives every test a home folder of its own and, when it ends, puts every program-wide global
 // back as a new process has it, so that a test program passes as one process just as it does
 // with one process per test.
@@ -53,6 +61,7 @@ public:
         testing_support::runResetsAfterEachTest();
         framework::setFailureReporter({});
         framework::setClock({});
+        refuseToOpenWebPages();
         framework::Random::setSource({});
         framework::SpecialFolder::setExecutablePath({});
         framework::AudioMixer::resetPeakLevels();
@@ -82,6 +91,7 @@ int main(int argc, char** argv) {
     // maker's folder read.
     QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
     QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
+    refuseToOpenWebPages();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateForEveryTest(home.path()));
     const int result = RUN_ALL_TESTS();

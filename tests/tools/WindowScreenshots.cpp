@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
+#include "app/WinAbout.h"
 #include "framework/Canvas.h"
 #include "framework/Exceptions.h"
 #include "framework/SpecialFolder.h"
@@ -56,6 +57,25 @@ bool preferencesWindow(const QDir& folder) {
     WinPreferences& window = WinPreferences::instance();
     window.showWindow();
     const bool saved = saveScreenshot(window, folder, QStringLiteral("preferences-window"));
+    WinPreferences::release();
+    return saved;
+}
+
+// As the About command shows it, over the program's resources, the preferences window hidden as
+// the Open sequence leaves it.
+bool aboutWindow(const QDir& folder) {
+    framework::SpecialFolder::setExecutablePath(QFileInfo(QStringLiteral(BOPPLET_RESOURCES_DIR))
+                                                    .dir()
+                                                    .filePath(QStringLiteral("bin/Bopplet")));
+    App app;
+    app.setMenuBar(&MenuBar1::instance());
+    app.setVersion(BOPPLET_VERSION_MAJOR, BOPPLET_VERSION_MINOR, 0);
+    WinPreferences::instance().hide();
+    app._HelpAboutBoppletX_Action();
+    if (!WinAbout::exists())
+        return false;
+    const bool saved = saveScreenshot(WinAbout::instance(), folder, QStringLiteral("about-window"));
+    WinAbout::release();
     WinPreferences::release();
     return saved;
 }
@@ -120,11 +140,15 @@ bool updateWindow(const QDir& folder) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The names that the program's start-up gives Qt: the about window shows the application's.
+    QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
+    QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const bool messages = messagesWindow(folder);
     const bool preferences = preferencesWindow(folder);
     const bool update = updateWindow(folder);
+    const bool about = aboutWindow(folder);
     // Last: it runs the whole program, which quits the application at its end.
     const bool play = playWindow(folder);
-    return messages && preferences && update && play ? EXIT_SUCCESS : EXIT_FAILURE;
+    return messages && preferences && update && about && play ? EXIT_SUCCESS : EXIT_FAILURE;
 }

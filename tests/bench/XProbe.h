@@ -1,0 +1,262 @@
+#pragma once
+
+// What the probes that drive the real program in an X server share: a connection that types and
+// clicks through the XTest extension and watches the screen through the Damage extension, and
+// the program's start and its end by Ctrl+Q.
+
+#include <QImage>
+#include <QString>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace xprobe {
+
+using Clock = std::chrono::steady_clock;
+
+class XSession {
+public:
+    XSession() : m_display(XOpenDisplay(nullptr)) {
+        if (!m_display)
+            fail("cannot open the X display (is DISPLAY set?)");
+        int majorVersion = 0;
+        int minorVersion = 0;
+        int eventBase = 0;
+        int errorBase = 0;
+        if (!XTestQueryExtension(m_display, &eventBase, &errorBase, &majorVersion, &minorVersion))
+            fail("the X server has no XTest extension");
+        if (!XDamageQueryExtension(m_display, &m_damageEvent, &errorBase))
+            fail("the X server has no Damage extension");
+        m_root = DefaultRootWindow(m_display);
+        m_width = DisplayWidth(m_display, DefaultScreen(m_display));
+        m_height = DisplayHeight(m_display, DefaultScreen(m_display));
+        XSelectInput(m_display, m_root, SubstructureNotifyMask);
+        // Damage to the root window includes what its children draw.
+        m_damage = XDamageCreate(m_display, m_root, XDamageReportRawRectangles);
+        XSync(m_display, False);
+    }
+    ~XSession() {
+        XDamageDestroy(m_display, m_damage);
+        XCloseDisplay(m_display);
+    }
+
+    [[noreturn]] static void fail(const char* why) {
+        std::fprintf(stderr, "bopplet_play_probe: %s\n", why);
+        std::exit(EXIT_FAILURE);
+    }
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    // Drops every event that has arrived; answers how many were damage, and keeps the damaged
+    // areas in areas when it is given.
+    int drain(std::vector<XRectangle>* areas = nullptr) {
+        int damage = 0;
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (!isDamage(event))
+                continue;
+            ++damage;
+            if (areas)
+                areas->push_back(reinterpret_cast<const XDamageNotifyEvent*>(&event)->area);
+        }
+        return damage;
+    }
+
+    // Waits until no damage has come for quietPeriod.
+    void settle() {
+        constexpr auto quietPeriod = std::chrono::milliseconds(2);
+        while (waitForDamage(Clock::now() + quietPeriod)) {
+        }
+    }
+
+    // Waits for the first damage; the time it arrived, or nothing at the deadline.
+    std::optional<Clock::time_point> waitForDamage(Clock::time_point deadline) {
+        return waitFor(deadline, [this](const XEvent& event) { return isDamage(event); });
+    }
+
+    // Waits for a window of the screen's size to be mapped, then for the first damage after it.
+    std::optional<Clock::time_point> waitForFullScreenPainted(Clock::time_point deadline) {
+        const auto mapped = waitFor(deadline, [this](const XEvent& event) {
+            if (event.type != MapNotify)
+                return false;
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(m_display, event.xmap.window, &attributes) &&
+                   attributes.width == m_width && attributes.height == m_height;
+        });
+        if (!mapped)
+            return std::nullopt;
+        return waitForDamage(deadline);
+    }
+
+    void key(KeySym symbol, bool press) {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, symbol), press ? True : False,
+                          CurrentTime);
+        XFlush(m_display);
+    }
+    void click(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+    }
+    void chord(KeySym modifier, KeySym symbol) {
+        key(modifier, true);
+        key(symbol, true);
+        key(symbol, false);
+        key(modifier, false);
+    }
+
+    // The mapped top-level windows that bear title; the program's windows have no frame around
+    // them without a window manager, so they are the root window's children.
+    std::vector<Window> viewableWindows(const char* title) {
+        std::vector<Window> found;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, m_root, &root, &parent, &children, &count))
+            return found;
+        for (unsigned int index = 0; index < count; ++index) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_display, children[index], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            char* name = nullptr;
+            if (XFetchName(m_display, children[index], &name) && name) {
+                if (std::string(name) == title)
+                    found.push_back(children[index]);
+                XFree(name);
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    bool coversTheScreen(Window window) {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.x == 0 &&
+               attributes.y == 0 && attributes.width == m_width && attributes.height == m_height;
+    }
+
+    // The top-level window that has the keyboard, or 0.
+    Window keyboardWindow() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        // The focus may rest on a window inside a top-level one.
+        for (Window window = focus; window > PointerRoot && window != m_root;) {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+                return 0;
+            if (children)
+                XFree(children);
+            if (parent == m_root)
+                return window;
+            window = parent;
+        }
+        return 0;
+    }
+
+    QImage screenshot() {
+        XImage* image = XGetImage(m_display, m_root, 0, 0, static_cast<unsigned>(m_width),
+                                  static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        QImage picture(m_width, m_height, QImage::Format_RGB32);
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x)
+                picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xff000000u);
+        }
+        XDestroyImage(image);
+        return picture;
+    }
+
+    bool saveScreenshot(const std::string& path) {
+        const QImage picture = screenshot();
+        return !picture.isNull() && picture.save(QString::fromStdString(path), "PNG");
+    }
+
+private:
+    bool isDamage(const XEvent& event) const { return event.type == m_damageEvent + XDamageNotify; }
+
+    template <class Wanted>
+    std::optional<Clock::time_point> waitFor(Clock::time_point deadline, Wanted wanted) {
+        for (;;) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (wanted(event))
+                    return Clock::now();
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return std::nullopt;
+            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&descriptor, 1, static_cast<int>(left.count()));
+        }
+    }
+
+    Display* m_display;
+    Window m_root = 0;
+    Damage m_damage = 0;
+    int m_damageEvent = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+struct Program {
+    pid_t pid = -1;
+    Clock::time_point started;
+};
+
+inline Program launch(const char* path) {
+    Program program;
+    program.started = Clock::now();
+    program.pid = fork();
+    if (program.pid == 0) {
+        execl(path, path, static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    if (program.pid < 0)
+        XSession::fail("cannot start the program");
+    return program;
+}
+
+// Ctrl+Q, then the exit code; -1 when the program did not end within five seconds.
+inline int quit(XSession& x, const Program& program) {
+    x.chord(XK_Control_L, XK_q);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(program.pid, &status, WNOHANG) == program.pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(program.pid, SIGKILL);
+    waitpid(program.pid, nullptr, 0);
+    return -1;
+}
+
+} // namespace xprobe
