@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the text fuzz targets into corpus/<Name>/.
+"""Writes the seed inputs of the fuzz targets into corpus/<Name>/.
 
-The text targets read their input as FuzzSupport.h describes: a first byte with the encoding
+The targets read their input as FuzzSupport.h describes: a first byte with the encoding
 (bit 0: raw UTF-16 instead of UTF-8) and seven switches, then the target's own numbers and
 length-prefixed texts, then the rest as the last text. This script writes those bytes from
 readable tables. Findings that were mended are kept beside the seeds under their own names and
-are not written here; targets that read a whole file take plain files as seeds.
+are not written here.
 """
+import random
 from pathlib import Path
 
 CORPUS = Path(__file__).resolve().parent / "corpus"
@@ -128,6 +129,68 @@ SEEDS = {
            for table in range(8)},
     },
 }
+
+
+# The settings file: lines scrambled as the settings-line scrambler does.
+def scrambled(line):
+    return bytes((byte + 17) % 256 for byte in reversed(line))
+
+
+# Filler as the writer makes it, only shorter, so that a whole file stays a small input.
+def filler_lines(count, seed):
+    generator = random.Random(seed)
+    return b"".join(bytes(generator.randint(33, 255) for _ in range(generator.randint(1, 2)))
+                    + b"\n" for _ in range(count))
+
+
+def settings_lines(pairs):
+    return [f"{key}={value}".encode("utf-8") for key, value in pairs]
+
+
+# Every key, in the writer's order, with values that differ from the layout's where they can.
+WRITTEN_SETTINGS = settings_lines([
+    ("BlackBackground", "True"), ("HideHelpKeys", "True"), ("DisplayBibleVerses", "True"),
+    ("OldTestament", "False"), ("NewTestament", "True"), ("DisplayPeoplesNames", "True"),
+    ("DisplayCityNames", "True"), ("DisplayCityNamesCountry", "Wales"),
+    ("DisplayStateNames", "False"), ("DisplayStateNamesCountry", "England"),
+    ("DisplayCountryNames", "True"), ("ForeignLanguageWords", "True"),
+    ("ForeignLanguageWordsDictionary", "Swedish"), ("PlaySounds", "False"),
+    ("DisplayPictures", "False"), ("DisplayShapes", "True"), ("DisplayLetters", "False"),
+    ("ActualLetters", "True"), ("RotateLetters", "True"), ("DisplayEquations", "True"),
+    ("DisplayEquationsPlus", "False"), ("DisplayEquationsMinus", "True"),
+    ("DisplayEquationsTimes", "False"), ("DisplayEquationsDivide", "True"),
+    ("DisplayEquationsAnswers", "False"), ("DisplayHTMLtags", "True"),
+    ("DisplayASCIISymbols", "True"), ("DisplayMorseCode", "True"),
+])
+
+ODD_KEY_LINES = [
+    b"playsounds=false", b"PLAYSOUNDS=TRUE", b" PlaySounds=False", b"PlaySounds=False ",
+    b"PlaySounds=No", b"PlaySounds=", b"PlaySounds=False\r", b"HideHelp\xe2\x84\xaaeys=True",
+    b"displaycitynamescountry=wales", b"DisplayStateNamesCountry=Atlantis",
+    b"ForeignLanguageWordsDictionary=", b"DisplayCityNamesCountry=\xef\xbb\xbfWales",
+    b"DisplayStateNamesCountry=\xff\xfe\xc3", b"DisplayCityNamesCountry=\xed\xa0\x80",
+    b"BlackBackground=True", b"BlackBackground=False", b"DisplayCityNames=True",
+    b"DisplayCityNamesCountryX=Wales", b"DisplayCityNames=Wales", b"DisplayEquations=true",
+]
+
+
+SEEDS.update({
+    "SettingsReader": {
+        # The target's own filler, then the key lines and the filler after them.
+        "written-file": head(0) + b"".join(scrambled(line) + b"\n" for line in WRITTEN_SETTINGS)
+        + filler_lines(1000, 1),
+        # The file's own filler, as the reader finds it in a settings file.
+        "written-file-own-filler": head() + filler_lines(1000, 2)
+        + b"".join(scrambled(line) + b"\n" for line in WRITTEN_SETTINGS),
+        # 1000 lines: all filler, so nothing applies.
+        "short-file": head() + filler_lines(999, 3) + scrambled(b"DisplayShapes=False"),
+        "few-bytes": head() + b"abc\n\n",
+        "odd-key-lines": head(0, 1) + b"\n".join(ODD_KEY_LINES),
+        "odd-key-lines-turned-round": head(0, 1, 2) + b"\r\n".join(ODD_KEY_LINES) + b"\n",
+        "scrambled-with-line-ends": head(0) + b"".join(scrambled(line) + b"\r\n"
+                                                     for line in WRITTEN_SETTINGS[:8]),
+    },
+})
 
 
 def main():
