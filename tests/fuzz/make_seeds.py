@@ -174,6 +174,25 @@ ODD_KEY_LINES = [
 ]
 
 
+def item(version, notes=b""):
+    return (b"<item><title>Bopplet " + version + b"</title>"
+            b"<pubDate>Mon, 01 Jan 2024 10:00:00 +0000</pubDate>" + notes
+            + b"<enclosure sparkle:version=\"" + version
+            + b"\" urlWin32=\"https://downloads.example/Bopplet-" + version
+            + b".exe\" lengthWin32=\"1000\" MD5Win32=\"\" type=\"application/octet-stream\"/>"
+            + b"</item>")
+
+
+def feed(items):
+    return (b"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\" "
+            b"xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
+            b"<channel>\n<title>Bopplet</title>\n" + items + b"\n</channel>\n</rss>\n")
+
+
+NEWER_FEED = feed(item(b"1.1.0") + item(b"1.2.0") + item(b"1.3.0"))
+NOTES = (b"<releaseNotesLink xml:lang=\"de\">https://x/de</releaseNotesLink>"
+         b"<sparkle:releaseNotesLink>https://x/notes</sparkle:releaseNotesLink>")
+
 SEEDS.update({
     "SettingsReader": {
         # The target's own filler, then the key lines and the filler after them.
@@ -189,6 +208,29 @@ SEEDS.update({
         "odd-key-lines-turned-round": head(0, 1, 2) + b"\r\n".join(ODD_KEY_LINES) + b"\n",
         "scrambled-with-line-ends": head(0) + b"".join(scrambled(line) + b"\r\n"
                                                      for line in WRITTEN_SETTINGS[:8]),
+    },
+    "FeedReader": {
+        "newer-item": head() + NEWER_FEED,
+        "newer-item-asked-by-user": head(0) + NEWER_FEED,
+        "newer-item-offered-before": head(0, 1) + NEWER_FEED,
+        "older-items": head(0) + feed(item(b"1.0.0") + item(b"1.1.0")),
+        "current-version": head(0, 2) + feed(item(b"1.2.0") + item(b"1.1.0")),
+        "release-notes-and-prefixes": head(0) + feed(
+            item(b"1.4", NOTES).replace(b"<item>", b"<x:Item>").replace(b"</item>", b"</x:Item>")
+            + item(b"1.3.0", NOTES)),
+        "incomplete-items": head(0, 1, 2) + feed(
+            item(b"9.9.10").replace(b"<title>Bopplet 9.9.10</title>", b"")
+            + b"<item><pubDate/><title/><enclosure/></item>"
+            + item(b"10").replace(b"<pubDate>", b"<!--").replace(b"</pubDate>", b"-->")),
+        "garbled": head(0) + NEWER_FEED[:200] + b"<item><enclosure sparkle:version=\"7&e;\"/>"
+        + NEWER_FEED[250:300],
+        "entities": head(0) + b"<!DOCTYPE rss [<!ENTITY v \"1.5.0\">]>"
+        + feed(item(b"&v;"))[len(b'<?xml version="1.0" encoding="utf-8"?>\n'):],
+        "redirect-down-to-http": head(6) + part(b"https://a.example/feed.xml")
+        + b"http://b.example/feed.xml",
+        "redirect-relative": head(6) + part(b"https://a.example/x/feed.xml") + b"../y/f.xml?a#b",
+        "redirect-elsewhere": head(6) + part(b"http://a.example/x") + b"  //b.example:8080/f  ",
+        "redirect-other-scheme": head(6) + part(b"http://a.example/x") + b"file:///etc/passwd",
     },
 })
 
