@@ -58,7 +58,10 @@ std::optional<QString> popupValue(QByteArrayView line, const SettingsKey& key) {
     if (!startsWithIgnoringAsciiCase(line, key.name) || line.size() == key.name.size() ||
         line[key.name.size()] != '=')
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a character cut off at the end of the line is an error, not one held back for
+    // more bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
     QString value = decoder.decode(line.sliced(key.name.size() + 1));
     if (decoder.hasError())
         return std::nullopt;

@@ -2,6 +2,12 @@
 
 #include "framework/Guard.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +96,37 @@ std::string units(const QString& text) {
 }
 
 } // namespace
+
+QString startQtApplication() {
+    static const QString homePath = [] {
+        // Never deleted: the targets use them until the fuzzer ends the process.
+        static const QTemporaryDir* const home = new QTemporaryDir();
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        if (!home->isValid())
+            fail("a temporary home folder can be made");
+        const QDir root(home->path());
+        for (const char* folder : {"data", "config", "cache", "tmp", "runtime"})
+            root.mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("HOME", home->path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
+        qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime")).toLocal8Bit());
+        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope,
+                               root.filePath(QStringLiteral("config")));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static const QApplication* const application = new QApplication(argc, argv);
+        (void)application;
+        return home->path();
+    }();
+    return homePath;
+}
 
 void fail(std::string_view promise, std::initializer_list<QString> texts) {
     std::fprintf(stderr, "broken promise: %.*s\n", static_cast<int>(promise.size()),

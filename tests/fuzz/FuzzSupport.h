@@ -47,6 +47,13 @@ bool isWellFormed(const QString& text);
 // Prints the promise that was broken with the texts involved, and aborts.
 [[noreturn]] void fail(std::string_view promise, std::initializer_list<QString> texts = {});
 
+// Makes Qt's application object on the offscreen platform, kept until the process ends, with
+// HOME, the XDG folders, the temporary folder and Qt's settings store in a new folder of its own,
+// so that the code under test never touches the user's files; answers that folder's path. For
+// targets whose code needs the application object, on their first input; later calls only answer
+// the path.
+QString startQtApplication();
+
 inline void check(bool kept, std::string_view promise, std::initializer_list<QString> texts = {}) {
     if (!kept)
         fail(promise, texts);

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the text fuzz targets into corpus/<Name>/.
+"""Writes the seed inputs of the fuzz targets into corpus/<Name>/.
 
-The text targets read their input as FuzzSupport.h describes: a first byte with the encoding
+The targets read their input as FuzzSupport.h describes: a first byte with the encoding
 (bit 0: raw UTF-16 instead of UTF-8) and seven switches, then the target's own numbers and
 length-prefixed texts, then the rest as the last text. This script writes those bytes from
 readable tables. Findings that were mended are kept beside the seeds under their own names and
-are not written here; targets that read a whole file take plain files as seeds.
+are not written here.
 """
+import random
 from pathlib import Path
 
 CORPUS = Path(__file__).resolve().parent / "corpus"
@@ -128,6 +129,110 @@ SEEDS = {
            for table in range(8)},
     },
 }
+
+
+# The settings file: lines scrambled as the settings-line scrambler does.
+def scrambled(line):
+    return bytes((byte + 17) % 256 for byte in reversed(line))
+
+
+# Filler as the writer makes it, only shorter, so that a whole file stays a small input.
+def filler_lines(count, seed):
+    generator = random.Random(seed)
+    return b"".join(bytes(generator.randint(33, 255) for _ in range(generator.randint(1, 2)))
+                    + b"\n" for _ in range(count))
+
+
+def settings_lines(pairs):
+    return [f"{key}={value}".encode("utf-8") for key, value in pairs]
+
+
+# Every key, in the writer's order, with values that differ from the layout's where they can.
+WRITTEN_SETTINGS = settings_lines([
+    ("BlackBackground", "True"), ("HideHelpKeys", "True"), ("DisplayBibleVerses", "True"),
+    ("OldTestament", "False"), ("NewTestament", "True"), ("DisplayPeoplesNames", "True"),
+    ("DisplayCityNames", "True"), ("DisplayCityNamesCountry", "Wales"),
+    ("DisplayStateNames", "False"), ("DisplayStateNamesCountry", "England"),
+    ("DisplayCountryNames", "True"), ("ForeignLanguageWords", "True"),
+    ("ForeignLanguageWordsDictionary", "Swedish"), ("PlaySounds", "False"),
+    ("DisplayPictures", "False"), ("DisplayShapes", "True"), ("DisplayLetters", "False"),
+    ("ActualLetters", "True"), ("RotateLetters", "True"), ("DisplayEquations", "True"),
+    ("DisplayEquationsPlus", "False"), ("DisplayEquationsMinus", "True"),
+    ("DisplayEquationsTimes", "False"), ("DisplayEquationsDivide", "True"),
+    ("DisplayEquationsAnswers", "False"), ("DisplayHTMLtags", "True"),
+    ("DisplayASCIISymbols", "True"), ("DisplayMorseCode", "True"),
+])
+
+ODD_KEY_LINES = [
+    b"playsounds=false", b"PLAYSOUNDS=TRUE", b" PlaySounds=False", b"PlaySounds=False ",
+    b"PlaySounds=No", b"PlaySounds=", b"PlaySounds=False\r", b"HideHelp\xe2\x84\xaaeys=True",
+    b"displaycitynamescountry=wales", b"DisplayStateNamesCountry=Atlantis",
+    b"ForeignLanguageWordsDictionary=", b"DisplayCityNamesCountry=\xef\xbb\xbfWales",
+    b"DisplayStateNamesCountry=\xff\xfe\xc3", b"DisplayCityNamesCountry=\xed\xa0\x80",
+    b"BlackBackground=True", b"BlackBackground=False", b"DisplayCityNames=True",
+    b"DisplayCityNamesCountryX=Wales", b"DisplayCityNames=Wales", b"DisplayEquations=true",
+]
+
+
+def item(version, notes=b""):
+    return (b"<item><title>Bopplet " + version + b"</title>"
+            b"<pubDate>Mon, 01 Jan 2024 10:00:00 +0000</pubDate>" + notes
+            + b"<enclosure sparkle:version=\"" + version
+            + b"\" urlWin32=\"https://downloads.example/Bopplet-" + version
+            + b".exe\" lengthWin32=\"1000\" MD5Win32=\"\" type=\"application/octet-stream\"/>"
+            + b"</item>")
+
+
+def feed(items):
+    return (b"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\" "
+            b"xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
+            b"<channel>\n<title>Bopplet</title>\n" + items + b"\n</channel>\n</rss>\n")
+
+
+NEWER_FEED = feed(item(b"1.1.0") + item(b"1.2.0") + item(b"1.3.0"))
+NOTES = (b"<releaseNotesLink xml:lang=\"de\">https://x/de</releaseNotesLink>"
+         b"<sparkle:releaseNotesLink>https://x/notes</sparkle:releaseNotesLink>")
+
+SEEDS.update({
+    "SettingsReader": {
+        # The target's own filler, then the key lines and the filler after them.
+        "written-file": head(0) + b"".join(scrambled(line) + b"\n" for line in WRITTEN_SETTINGS)
+        + filler_lines(1000, 1),
+        # The file's own filler, as the reader finds it in a settings file.
+        "written-file-own-filler": head() + filler_lines(1000, 2)
+        + b"".join(scrambled(line) + b"\n" for line in WRITTEN_SETTINGS),
+        # 1000 lines: all filler, so nothing applies.
+        "short-file": head() + filler_lines(999, 3) + scrambled(b"DisplayShapes=False"),
+        "few-bytes": head() + b"abc\n\n",
+        "odd-key-lines": head(0, 1) + b"\n".join(ODD_KEY_LINES),
+        "odd-key-lines-turned-round": head(0, 1, 2) + b"\r\n".join(ODD_KEY_LINES) + b"\n",
+        "scrambled-with-line-ends": head(0) + b"".join(scrambled(line) + b"\r\n"
+                                                     for line in WRITTEN_SETTINGS[:8]),
+    },
+    "FeedReader": {
+        "newer-item": head() + NEWER_FEED,
+        "newer-item-asked-by-user": head(0) + NEWER_FEED,
+        "newer-item-offered-before": head(0, 1) + NEWER_FEED,
+        "older-items": head(0) + feed(item(b"1.0.0") + item(b"1.1.0")),
+        "current-version": head(0, 2) + feed(item(b"1.2.0") + item(b"1.1.0")),
+        "release-notes-and-prefixes": head(0) + feed(
+            item(b"1.4", NOTES).replace(b"<item>", b"<x:Item>").replace(b"</item>", b"</x:Item>")
+            + item(b"1.3.0", NOTES)),
+        "incomplete-items": head(0, 1, 2) + feed(
+            item(b"9.9.10").replace(b"<title>Bopplet 9.9.10</title>", b"")
+            + b"<item><pubDate/><title/><enclosure/></item>"
+            + item(b"10").replace(b"<pubDate>", b"<!--").replace(b"</pubDate>", b"-->")),
+        "garbled": head(0) + NEWER_FEED[:200] + b"<item><enclosure sparkle:version=\"7&e;\"/>"
+        + NEWER_FEED[250:300],
+        "entities": head(0) + b"<!DOCTYPE rss [<!ENTITY v \"1.5.0\">]>"
+        + feed(item(b"&v;"))[len(b'<?xml version="1.0" encoding="utf-8"?>\n'):],
+        "redirect-down-to-http": head(6) + part(b"https://a.example/feed.xml")
+        + b"http://b.example/feed.xml",
+        "redirect-relative": head(6) + part(b"https://a.example/x/feed.xml") + b"../y/f.xml?a#b",
+        "redirect-elsewhere": head(6) + part(b"http://a.example/x") + b"  //b.example:8080/f  ",
+        "redirect-other-scheme": head(6) + part(b"http://a.example/x") + b"file:///etc/passwd",
+    },
+})
 
 
 def main():
