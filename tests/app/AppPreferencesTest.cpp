@@ -12,6 +12,7 @@
 #include "services/MessagesWindow.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
+#include "support/HeardSounds.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinting.h"
 
@@ -109,8 +110,15 @@ protected:
     QString applicationFolder() const { return makersFolder() + QStringLiteral("/Bopplet"); }
     QString settingsPath() const { return applicationFolder() + QStringLiteral("/VLS.pref"); }
     static WinPreferences& window() { return WinPreferences::instance(); }
-    static bool floopPlays() { return catalogue::Floop()->isPlaying(); }
-    static void stopFloop() { catalogue::Floop()->stop(); }
+    static void stopFloop() {
+        catalogue::Floop()->stop();
+        testing_support::forgetWhatWasHeard();
+    }
+    // Since stopFloop(); Floop is the only sound these commands play.
+    static bool floopPlays() { return testing_support::somethingWasHeard(); }
+    static bool floopStaysSilent() {
+        return !testing_support::somethingWasHeard(testing_support::silenceMs);
+    }
 
     QTemporaryDir m_root;
     App m_app;
@@ -132,7 +140,7 @@ TEST_F(AppPreferencesTest, OkAppliesTheBackgroundPlaysFloopWhenSoundsAreOnSavesA
         const Bopplet& play = Bopplet::instance();
         EXPECT_EQ(play.hasBackColor(), black);
         EXPECT_EQ(play.backColor(), black ? QColor(Qt::black) : QColor(Qt::white));
-        EXPECT_EQ(floopPlays(), sounds) << black;
+        EXPECT_TRUE(sounds ? floopPlays() : floopStaysSilent()) << black;
         EXPECT_FALSE(window().isVisible());
         EXPECT_EQ(testing_support::readBytes(settingsPath()).count('\n'), 2028);
     }
@@ -157,7 +165,7 @@ TEST_F(AppPreferencesTest, WithoutAFileStartUpChangesNothingAndPlaysNothingButMa
     EXPECT_FALSE(window().isVisible());
     EXPECT_TRUE(QFileInfo(applicationFolder()).isDir());
     EXPECT_FALSE(QFile::exists(settingsPath()));
-    EXPECT_FALSE(floopPlays());
+    EXPECT_TRUE(floopStaysSilent());
     EXPECT_FALSE(Bopplet::exists());
     EXPECT_EQ(window().UIPlaySounds, soundsBefore);
     EXPECT_EQ(listedMessages(), QStringList());

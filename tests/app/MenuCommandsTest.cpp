@@ -10,6 +10,7 @@
 #include "play/Bopplet.h"
 #include "services/SettingsScrambler.h"
 #include "settings/WinPreferences.h"
+#include "support/HeardSounds.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
@@ -47,8 +48,15 @@ bool playWindowFillsTheScreen() {
 class MenuCommandsTest : public AppFixture {
 protected:
     static WinPreferences& preferences() { return WinPreferences::instance(); }
-    static bool floopPlays() { return catalogue::Floop()->isPlaying(); }
-    static void stopFloop() { catalogue::Floop()->stop(); }
+    static void stopFloop() {
+        catalogue::Floop()->stop();
+        testing_support::forgetWhatWasHeard();
+    }
+    // Since stopFloop(); Floop is the only sound these commands play.
+    static bool floopPlays() { return testing_support::somethingWasHeard(); }
+    static bool floopStaysSilent() {
+        return !testing_support::somethingWasHeard(testing_support::silenceMs);
+    }
     bool goodbyePlays() const { return catalogue::GoodByeSound()->isPlaying(); }
 
     void showPlayWindow() {
@@ -123,7 +131,7 @@ TEST_F(MenuCommandsTest, TheCommandsSoundsFollowThePlaySoundsBoxNotItsMirror) {
     for (const auto& command : commands) {
         stopFloop();
         command();
-        EXPECT_FALSE(floopPlays());
+        EXPECT_TRUE(floopStaysSilent());
     }
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "framework/AudioMixer.h"
+#include "support/TestEnvironment.h"
+
+// What reached the sound device. A look at a sound's isPlaying() misses a short sound that a slow
+// or busy machine has already played to its end, so a test that asks whether a sound played
+// listens to the mixer's output instead.
+namespace testing_support {
+
+inline void forgetWhatWasHeard() {
+    framework::AudioMixer::resetPeakLevels();
+}
+
+// Whether anything left the mixer since forgetWhatWasHeard(), waiting up to timeoutMs for it.
+inline bool somethingWasHeard(int timeoutMs = 2000) {
+    return waitFor(
+        [] {
+            const framework::AudioMixer::Levels levels = framework::AudioMixer::peakLevels();
+            return levels.left > 0 || levels.right > 0;
+        },
+        timeoutMs);
+}
+
+// Long enough for a sound that did start to reach the output.
+constexpr int silenceMs = 300;
+
+} // namespace testing_support
