@@ -3,6 +3,7 @@
 #include "app/App.h"
 
 #include "framework/FolderItem.h"
+#include "framework/Sound.h"
 #include "framework/SpecialFolder.h"
 #include "framework/WebBrowser.h"
 #include "services/Catalogue.h"
@@ -10,6 +11,7 @@
 #include "services/MessagesWindow.h"
 #include "services/Session.h"
 #include "support/Fixtures.h"
+#include "support/HeardSounds.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,6 +53,16 @@ protected:
     }
     QString makersFolder() const { return m_root.filePath(QStringLiteral("Varnlow Software")); }
     QString settingsPath() const { return makersFolder() + QStringLiteral("/Bopplet/VLS.pref"); }
+
+    static void stopFloop() {
+        catalogue::Floop()->stop();
+        testing_support::forgetWhatWasHeard();
+    }
+    // Since stopFloop(); Floop is the only sound the commands under test play.
+    static bool floopPlays() { return testing_support::somethingWasHeard(); }
+    static bool floopStaysSilent() {
+        return !testing_support::somethingWasHeard(testing_support::silenceMs);
+    }
 
     std::vector<int> quitCodes;
     std::vector<QUrl> openedPages;

@@ -1,3 +1,4 @@
+#include "AppFixture.h"
 #include "app/App.h"
 
 #include "framework/CheckBox.h"
@@ -12,7 +13,6 @@
 #include "services/MessagesWindow.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
-#include "support/HeardSounds.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinting.h"
 
@@ -81,47 +81,11 @@ private:
     void (*m_savedSignal)(int) = nullptr;
 };
 
-// The application object on a fresh account, with a Floop sound in its resources folder.
-class AppPreferencesTest : public ::testing::Test {
+// The application object on a fresh account.
+class AppPreferencesTest : public AppFixture {
 protected:
-    void SetUp() override {
-        commonWE::installFailureReporter();
-        testing_support::clearMessages();
-        const QDir root(m_root.path());
-        root.mkpath(QStringLiteral("Bopplet/bin"));
-        root.mkpath(QStringLiteral("Bopplet/Resources"));
-        ASSERT_TRUE(testing_support::writeWave(
-            root.filePath(QStringLiteral("Bopplet/Resources/Floop.wav"))));
-        framework::SpecialFolder::setExecutablePath(
-            root.filePath(QStringLiteral("Bopplet/bin/Bopplet")));
-        Session::applicationName = QStringLiteral("Bopplet");
-        Session::SpecialFolderPreferences =
-            framework::makeHandle<framework::FolderItem>(makersFolder());
-    }
-    void TearDown() override {
-        WinPreferences::release();
-        catalogue::release();
-        Session::release();
-        framework::SpecialFolder::setExecutablePath({});
-        framework::setFailureReporter({});
-    }
-
-    QString makersFolder() const { return m_root.filePath(QStringLiteral("Varnlow Software")); }
     QString applicationFolder() const { return makersFolder() + QStringLiteral("/Bopplet"); }
-    QString settingsPath() const { return applicationFolder() + QStringLiteral("/VLS.pref"); }
     static WinPreferences& window() { return WinPreferences::instance(); }
-    static void stopFloop() {
-        catalogue::Floop()->stop();
-        testing_support::forgetWhatWasHeard();
-    }
-    // Since stopFloop(); Floop is the only sound these commands play.
-    static bool floopPlays() { return testing_support::somethingWasHeard(); }
-    static bool floopStaysSilent() {
-        return !testing_support::somethingWasHeard(testing_support::silenceMs);
-    }
-
-    QTemporaryDir m_root;
-    App m_app;
 };
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "play/Bopplet.h"
 #include "services/SettingsScrambler.h"
 #include "settings/WinPreferences.h"
-#include "support/HeardSounds.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
@@ -48,15 +47,6 @@ bool playWindowFillsTheScreen() {
 class MenuCommandsTest : public AppFixture {
 protected:
     static WinPreferences& preferences() { return WinPreferences::instance(); }
-    static void stopFloop() {
-        catalogue::Floop()->stop();
-        testing_support::forgetWhatWasHeard();
-    }
-    // Since stopFloop(); Floop is the only sound these commands play.
-    static bool floopPlays() { return testing_support::somethingWasHeard(); }
-    static bool floopStaysSilent() {
-        return !testing_support::somethingWasHeard(testing_support::silenceMs);
-    }
     bool goodbyePlays() const { return catalogue::GoodByeSound()->isPlaying(); }
 
     void showPlayWindow() {
