@@ -28,9 +28,13 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QStringList>
 
 namespace {
+
+// Off unless asked for: the play window's benchmark counts the objects drawn by it.
+Q_LOGGING_CATEGORY(objectsLog, "play.objects", QtWarningMsg)
 
 using framework::Lock;
 
@@ -269,7 +273,7 @@ void Bopplet::DrawShape(int x, int y) {
         const framework::Random random;
         const play::ShapePlan plan =
             play::planShape(random, drawingArea(), settingsNow().UIRotateLetters, QPoint(x, y));
-        Canvas1->drawObject(*plan.shape, plan.point.x(), plan.point.y());
+        drawOnCanvas(*plan.shape, plan.point, "shape");
         const catalogue::SoundItem& sound =
             play::effectSound(random.InRange(1, play::effectSoundCount));
         s = sound();
@@ -299,7 +303,7 @@ void Bopplet::DrawAnimal(int x, int y) {
         if (settingsNow().UIRotateLetters)
             shape.setRotation(random.InRange(0, fullTurn));
         const QPoint point = x >= 0 ? QPoint(x, y) : randomPlace(random, pictureMargin);
-        Canvas1->drawObject(shape, point.x(), point.y());
+        drawOnCanvas(shape, point, "picture");
         if (settingsNow().UIPlaySounds)
             playLastSound(random, pair.sound.fileName());
     });
@@ -321,8 +325,13 @@ QColor Bopplet::randomColour(const framework::Random& random) {
     return {red, green, blue};
 }
 
-void Bopplet::drawText(const framework::StringShape& shape, QPoint point) {
+void Bopplet::drawOnCanvas(const framework::Object2D& shape, QPoint point, const char* what) {
     Canvas1->drawObject(shape, point.x(), point.y());
+    qCDebug(objectsLog) << "drew" << what;
+}
+
+void Bopplet::drawText(const framework::StringShape& shape, QPoint point) {
+    drawOnCanvas(shape, point, "text");
     m_textTrace.shape = shape;
     m_textTrace.point = point;
 }

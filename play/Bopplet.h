@@ -106,6 +106,7 @@ private:
     void playLastSound(const framework::Random& random, const QString& soundFile);
     // The fill colour of shapes and texts: three draws, red, green and blue.
     static QColor randomColour(const framework::Random& random);
+    void drawOnCanvas(const framework::Object2D& shape, QPoint point, const char* what);
     void drawText(const framework::StringShape& shape, QPoint point);
     // Cuts off any speech in progress.
     void speak(const QString& text);
