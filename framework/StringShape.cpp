@@ -48,6 +48,9 @@ std::vector<PlacedLine> layOut(const QString& text, const QFontMetricsF& metrics
 // Room around a glyph's box for the antialiased edge and for an outline that the hinted box
 // does not quite hold.
 constexpr int glyphMargin = 2;
+// The largest glyph, in device pixels, that Qt draws from its own glyph cache; above it Qt fills
+// the outline at every drawing.
+constexpr double largestCachedGlyph = 64;
 
 // A glyph's coverage, black with its antialiased alpha, and where it lies around the glyph's
 // origin in logical pixels.
@@ -129,7 +132,9 @@ std::optional<std::vector<GlyphMask>> lineMasks(const QString& text, const QFont
 QRectF drawLine(QPainter& painter, const QString& text, const QFont& font, QPointF start,
                 const QColor& colour) {
     const double pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const std::optional<std::vector<GlyphMask>> masks = lineMasks(text, font, pixelRatio);
+    const bool qtCachesGlyphs = font.pixelSize() * pixelRatio <= largestCachedGlyph;
+    const std::optional<std::vector<GlyphMask>> masks =
+        qtCachesGlyphs ? std::nullopt : lineMasks(text, font, pixelRatio);
     if (!masks) {
         painter.setFont(font);
         painter.setPen(colour);
