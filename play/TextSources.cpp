@@ -131,9 +131,13 @@ std::optional<PickedText> databaseText(const DatabaseKind& source, VersePicker& 
     const Handle<RecordSet> rows = queryRow(source.kind, **source.database, verses);
     if (rows.isNil())
         return std::nullopt;
-    PickedText picked{QString(), isVerse(source.kind) ? verseTextSize : textSize, false};
-    if (!rows->eof())
+    // A verse is drawn at half the size, but only a verse that was found.
+    PickedText picked{QString(), textSize, false};
+    if (!rows->eof()) {
         picked.text = textOfRow(source.kind, *rows);
+        if (isVerse(source.kind))
+            picked.textSize = verseTextSize;
+    }
     return picked;
 }
 

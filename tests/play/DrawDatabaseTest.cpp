@@ -387,6 +387,7 @@ TEST_F(DrawDatabaseTest, ARejectedQueryIsSilentAndAQueryWithoutARowDrawsTheEmpty
          {u"INSERT INTO VLSTable VALUES ('OT01', 'Genesis', 1, 1, 'In the beginning')"_qs}});
     for (const QString& kind : {u"PN"_qs, u"NT"_qs}) {
         EXPECT_EQ(drawnText(kind), QString()) << kind.toStdString();
+        EXPECT_EQ(play().textTrace().shape->textSize(), 72) << kind.toStdString();
         EXPECT_EQ(play().textTrace().spoken, QString()) << kind.toStdString();
     }
     EXPECT_EQ(drawnText(u"OT"_qs), u"Genesis 1:1 “In the beginning”"_qs);
