@@ -2,6 +2,7 @@
 
 #include "app/GoodbyeWait.h"
 #include "framework/Application.h"
+#include "play/PlayHost.h"
 #include "settings/PreferencesHost.h"
 
 #include <cstdint>
@@ -16,7 +17,9 @@ class CheckBox;
 // The single application object: the Open sequence, the menu-command handlers, the letter cycle
 // and what the preferences window asks of it. Startup creates it; every part of the program
 // reaches it through App::instance().
-class App final : public framework::Application, public settings::PreferencesHost {
+class App final : public framework::Application,
+                  public settings::PreferencesHost,
+                  public play::PlayHost {
     Q_OBJECT
 public:
     App();
@@ -26,6 +29,7 @@ public:
 
     // Character code of the next letter of the letter cycle; every launch starts at "0".
     std::int32_t LastLetter = 48;
+    std::int32_t& lastLetter() override { return LastLetter; }
 
     bool _HelpAboutBoppletX_Action();
     bool _FileRotate_Action();

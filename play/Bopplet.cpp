@@ -12,24 +12,46 @@
 #include "framework/Random.h"
 #include "framework/Sound.h"
 #include "framework/System.h"
+#include "play/EquationPlan.h"
+#include "play/LetterCycle.h"
 #include "play/ObjectKinds.h"
 #include "play/PicturePair.h"
+#include "play/PlayHost.h"
 #include "play/ShapePlan.h"
+#include "play/TextSources.h"
 #include "services/Catalogue.h"
 #include "services/ControlUtilities.h"
+#include "services/Session.h"
+#include "services/WordWrap.h"
 #include "settings/WinPreferences.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QStringList>
 
 namespace {
 
+// Off unless asked for: the play window's benchmark counts the objects drawn by it.
+Q_LOGGING_CATEGORY(objectsLog, "play.objects", QtWarningMsg)
+
 using framework::Lock;
 
-constexpr int margin = 64;
+constexpr int pictureMargin = 64;
 constexpr int fullTurn = 360;
+constexpr int largestComponent = 255;
+constexpr double letterTextSize = 256;
+// A letter after a click stands half its size lower; at a random place it keeps a quarter of its
+// size from every edge.
+constexpr int letterClickOffset = 128;
+constexpr int letterMargin = 64;
+constexpr double equationTextSize = 72;
+constexpr int equationClickOffset = 36;
+constexpr int equationMargin = 36;
+// Every text keeps half the base text size of 72 from the edges, verses too.
+constexpr int textMargin = 36;
+constexpr int wrapWidth = 50;
 constexpr int minimumWindowSide = 64;
 constexpr QRect legendPlace(823, 530, 84, 110);
 constexpr QRgb legendColour = 0xCCCCCC;
@@ -101,7 +123,7 @@ QSize Bopplet::drawingArea() const {
     return content()->size();
 }
 
-QPoint Bopplet::randomPlace(const framework::Random& random) const {
+QPoint Bopplet::randomPlace(const framework::Random& random, int margin) const {
     const QSize area = drawingArea();
     const int x = random.InRange(margin, area.width() - margin);
     const int y = random.InRange(margin, area.height() - margin);
@@ -113,6 +135,9 @@ void Bopplet::eventOpen() {
         setMenuBarVisible(false);
         enterFullScreen();
         s = catalogue::AlienSound();
+        // Before the first verse, so that no key waits while the verses are counted.
+        if (Session::myBibleDB)
+            m_verses.prepare(*Session::myBibleDB);
     });
 }
 
@@ -248,7 +273,7 @@ void Bopplet::DrawShape(int x, int y) {
         const framework::Random random;
         const play::ShapePlan plan =
             play::planShape(random, drawingArea(), settingsNow().UIRotateLetters, QPoint(x, y));
-        Canvas1->drawObject(*plan.shape, plan.point.x(), plan.point.y());
+        drawOnCanvas(*plan.shape, plan.point, "shape");
         const catalogue::SoundItem& sound =
             play::effectSound(random.InRange(1, play::effectSoundCount));
         s = sound();
@@ -277,8 +302,8 @@ void Bopplet::DrawAnimal(int x, int y) {
         framework::PixmapShape shape(*modern);
         if (settingsNow().UIRotateLetters)
             shape.setRotation(random.InRange(0, fullTurn));
-        const QPoint point = x >= 0 ? QPoint(x, y) : randomPlace(random);
-        Canvas1->drawObject(shape, point.x(), point.y());
+        const QPoint point = x >= 0 ? QPoint(x, y) : randomPlace(random, pictureMargin);
+        drawOnCanvas(shape, point, "picture");
         if (settingsNow().UIPlaySounds)
             playLastSound(random, pair.sound.fileName());
     });
@@ -293,18 +318,83 @@ void Bopplet::playLastSound(const framework::Random& random, const QString& soun
     s->play();
 }
 
-void Bopplet::DrawLetter([[maybe_unused]] const QString& key, [[maybe_unused]] int x,
-                         [[maybe_unused]] int y) {
-    // FIXME(issue 11): letters and digits are drawn and spoken from the next issue on.
+QColor Bopplet::randomColour(const framework::Random& random) {
+    const int red = random.InRange(0, largestComponent);
+    const int green = random.InRange(0, largestComponent);
+    const int blue = random.InRange(0, largestComponent);
+    return {red, green, blue};
 }
 
-void Bopplet::DrawEquation([[maybe_unused]] const QString& key, [[maybe_unused]] int x,
-                           [[maybe_unused]] int y, [[maybe_unused]] const QString& op) {
-    // FIXME(issue 11): equations are drawn and spoken from the next issue on.
+void Bopplet::drawOnCanvas(const framework::Object2D& shape, QPoint point, const char* what) {
+    Canvas1->drawObject(shape, point.x(), point.y());
+    qCDebug(objectsLog) << "drew" << what;
 }
 
-void Bopplet::drawDatabase([[maybe_unused]] const QString& kind, [[maybe_unused]] int x,
-                           [[maybe_unused]] int y) {
-    // FIXME(issue 11): the database texts, HTML tags and Morse code are drawn from the next issue
-    // on.
+void Bopplet::drawText(const framework::StringShape& shape, QPoint point) {
+    drawOnCanvas(shape, point, "text");
+    m_textTrace.shape = shape;
+    m_textTrace.point = point;
+}
+
+void Bopplet::speak(const QString& text) {
+    m_speech.speak(text);
+    m_textTrace.spoken = text;
+}
+
+void Bopplet::DrawLetter(const QString& key, int x, int y) {
+    framework::guarded(location("Bopplet.DrawLetter"), [&] {
+        const framework::Random random;
+        framework::StringShape shape;
+        // The cycle moves on with every letter, also when the typed key is shown instead.
+        const QString cycleLetter = play::takeCycleLetter(play::PlayHost::current().lastLetter());
+        const bool showsKey = settingsNow().UIActualLetters && !key.isEmpty();
+        shape.setText(showsKey ? key : cycleLetter);
+        shape.setTextSize(letterTextSize);
+        if (settingsNow().UIRotateLetters)
+            shape.setRotation(random.InRange(0, fullTurn));
+        shape.setFillColor(randomColour(random));
+        drawText(shape,
+                 x >= 0 ? QPoint(x, y + letterClickOffset) : randomPlace(random, letterMargin));
+        if (settingsNow().UIPlaySounds)
+            speak(showsKey ? key : cycleLetter.toLower());
+    });
+}
+
+void Bopplet::DrawEquation(const QString& key, int x, int y, const QString& op) {
+    framework::guarded(location("Bopplet.DrawEquation"), [&] {
+        const framework::Random random;
+        framework::StringShape shape;
+        const play::Equation equation = play::planEquation(key, op, random);
+        const QString displayed =
+            play::displayedText(equation, settingsNow().UIDisplayEquationsAnswers);
+        shape.setText(displayed);
+        shape.setTextSize(equationTextSize);
+        if (settingsNow().UIRotateLetters)
+            shape.setRotation(random.InRange(0, fullTurn));
+        shape.setFillColor(randomColour(random));
+        drawText(shape,
+                 x >= 0 ? QPoint(x, y + equationClickOffset) : randomPlace(random, equationMargin));
+        if (settingsNow().UIPlaySounds)
+            speak(play::spokenText(displayed));
+    });
+}
+
+void Bopplet::drawDatabase(const QString& kind, int x, int y) {
+    framework::guarded(location("Bopplet.drawDatabase"), [&] {
+        const framework::Random random;
+        framework::StringShape shape;
+        const std::optional<play::PickedText> picked = play::pickText(kind, random, m_verses);
+        // The database rejected the query: nothing is drawn, spoken or reported.
+        if (!picked)
+            return;
+        const QString wrapped = common::getWrappedLines(picked->text, wrapWidth);
+        shape.setText(wrapped);
+        shape.setTextSize(picked->textSize);
+        shape.setFillColor(randomColour(random));
+        if (settingsNow().UIRotateLetters)
+            shape.setRotation(random.InRange(0, fullTurn));
+        drawText(shape, x >= 0 ? QPoint(x, y) : randomPlace(random, textMargin));
+        if (settingsNow().UIPlaySounds)
+            speak(play::spokenText(wrapped, picked->isMorse));
+    });
 }

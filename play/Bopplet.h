@@ -2,11 +2,17 @@
 
 #include "framework/Handle.h"
 #include "framework/SingleInstance.h"
+#include "framework/Speech.h"
+#include "framework/StringShape.h"
 #include "framework/Window.h"
+#include "play/VersePicker.h"
 
+#include <QColor>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -58,6 +64,15 @@ public:
     // The sound of the last shape or picture; nil when its file did not load.
     const framework::SharedHandle<framework::Sound>& lastSound() const { return s; }
 
+    // The last letter, equation or text drawn, where, and the last text handed to speech, so
+    // that tests read them in place of pixels and sound. Tests may clear it.
+    struct TextTrace {
+        std::optional<framework::StringShape> shape;
+        QPoint point;
+        std::optional<QString> spoken;
+    };
+    TextTrace& textTrace() { return m_textTrace; }
+
 protected:
     void eventOpen() override;
     void eventActivate() override;
@@ -82,14 +97,25 @@ private:
 
     framework::Location location(const char* method) const;
     QSize drawingArea() const;
-    QPoint randomPlace(const framework::Random& random) const;
+    // Inside margin pixels of every edge: two draws, x then y.
+    QPoint randomPlace(const framework::Random& random, int margin) const;
     void drawKind(const QString& kind, const QString& key, int x, int y,
                   const framework::Random& random);
     // Pans and plays s; the pan is drawn first. Throws NilObjectException, naming soundFile,
     // when s holds no sound.
     void playLastSound(const framework::Random& random, const QString& soundFile);
+    // The fill colour of shapes and texts: three draws, red, green and blue.
+    static QColor randomColour(const framework::Random& random);
+    void drawOnCanvas(const framework::Object2D& shape, QPoint point, const char* what);
+    void drawText(const framework::StringShape& shape, QPoint point);
+    // Cuts off any speech in progress.
+    void speak(const QString& text);
 
     // Keys whose press reached this window and that are not released yet: a release without its
     // press here (the press went to a menu shortcut or to another window) draws nothing.
     std::set<std::pair<int, quint32>> m_keysDown;
+    // Made with the window, so that the voice has loaded before the first text.
+    framework::Speech m_speech;
+    play::VersePicker m_verses;
+    TextTrace m_textTrace;
 };

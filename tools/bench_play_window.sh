@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks the real program as a user meets it, in Xvfb: start → full-screen play window
 # painted, key release → object on screen (shapes, then pictures, with 10 and with OBJECTS
-# objects drawn), resident memory, and a new user's first minute with screenshots.
+# objects drawn; then each text kind alone, with speech on), resident memory, a new user's first
+# minute with screenshots, and every kind at once for 200 key releases and clicks.
 # Usage: tools/bench_play_window.sh BUILD_DIR [SAMPLES] [OBJECTS] [OUTPUT_DIR]
 # The screen is 1920x1080 unless BOPPLET_BENCH_SCREEN names another size (WIDTHxHEIGHT).
 set -euo pipefail
@@ -41,9 +42,18 @@ for kind in shapes pictures; do
     echo "== $kind"
     "$probe" draw "$program" "$samples" "$objects" || status=1
 done
+for kind in letters equations verses names cities states countries words html symbols morse; do
+    "$write_settings" "$settings_file" "$kind"
+    echo "== $kind"
+    "$probe" time "$program" "$samples" || status=1
+done
 "$write_settings" "$settings_file" both
 echo "== a new user: keys, clicks, a held key, Ctrl+W, Ctrl+Q"
 "$probe" newuser "$program" "$output" || status=1
-echo "screenshots: $output/play-window.png, $output/play-window-wiped.png"
+"$write_settings" "$settings_file" every
+echo "== every kind: 200 key releases and clicks"
+"$probe" everykind "$program" 200 "$output" || status=1
+echo "screenshots: $output/play-window.png, $output/play-window-wiped.png," \
+    "$output/play-window-every-kind.png"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $status

@@ -13,6 +13,7 @@
 #include "settings/WinPreferences.h"
 #include "support/Fixtures.h"
 #include "support/LayerPixels.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedRandom.h"
 #include "update/FeedAddress.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -225,4 +227,53 @@ TEST_F(OpenSequenceTest, MenuShortcutsWorkWhileThePlayWindowHidesItsMenuBar) {
     EXPECT_FALSE(quitCodes.empty());
     EXPECT_EQ(std::count(quitCodes.begin(), quitCodes.end(), 0),
               static_cast<std::ptrdiff_t>(quitCodes.size()));
+}
+
+// As a new user meets the program with every kind switched on in the preferences window: every
+// key release and every click draws one object, with the shipped databases, and nothing is
+// reported.
+TEST_F(OpenSequenceTest, WithEveryKindOnEachKeyAndClickDrawsAnObjectAndNothingIsReported) {
+    {
+        WinPreferences& window = WinPreferences::instance();
+        for (framework::CheckBox* box :
+             {window.DisplayBibleVerses, window.DisplayPeoplesNames, window.DisplayCityNames,
+              window.DisplayStateNames, window.DisplayCountryNames, window.ForeignLanguageWords,
+              window.DisplayPictures, window.DisplayShapes, window.DisplayLetters,
+              window.DisplayEquations, window.DisplayHTMLtags, window.DisplayASCIISymbols,
+              window.DisplayMorseCode})
+            box->setValue(true);
+        const QString folder = dataFolder() + QStringLiteral("/Varnlow Software/Bopplet");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        settings::writeSettingsFile(window,
+                                    framework::FolderItem(folder + QStringLiteral("/VLS.pref")));
+        WinPreferences::release();
+    }
+    constexpr int objects = 200;
+    int drawn = 0;
+    start({}, [&] {
+        Bopplet& play = Bopplet::instance();
+        play.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&play));
+        QLoggingCategory::setFilterRules(QStringLiteral("play.objects.debug=true"));
+        const testing_support::LogCapture log;
+        const Qt::Key keys[] = {Qt::Key_A,     Qt::Key_S, Qt::Key_7,   Qt::Key_Space, Qt::Key_Plus,
+                                Qt::Key_Slash, Qt::Key_Q, Qt::Key_Tab, Qt::Key_Left};
+        for (int object = 0; object < objects; ++object) {
+            if (object % 2 == 0)
+                QTest::keyClick(play.Canvas1, keys[(object / 2) % std::size(keys)]);
+            else
+                QTest::mouseClick(play.Canvas1, Qt::LeftButton, {},
+                                  QPoint(1 + (object * 37) % 800, 1 + (object * 23) % 600));
+        }
+        QLoggingCategory::setFilterRules(QString());
+        drawn =
+            static_cast<int>(std::count_if(log.logged().begin(), log.logged().end(),
+                                           [](const testing_support::LogCapture::Entry& entry) {
+                                               return entry.category == "play.objects" &&
+                                                      entry.text.startsWith(QStringLiteral("drew"));
+                                           }));
+        EXPECT_EQ(listedMessages(), QStringList());
+        return 0;
+    });
+    EXPECT_EQ(drawn, objects);
 }

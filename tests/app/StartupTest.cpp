@@ -4,6 +4,7 @@
 #include "framework/SingleInstance.h"
 #include "framework/SpecialFolder.h"
 #include "framework/Window.h"
+#include "play/Bopplet.h"
 #include "services/Catalogue.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
@@ -105,6 +106,10 @@ TEST(Startup, EveryLaunchStartsTheLetterCycleAtZero) {
         startup.eventLoop = [] {
             EXPECT_EQ(App::instance().LastLetter, 48);
             App::instance().LastLetter = 60;
+            // The play window's letters follow the application's cycle.
+            Bopplet::instance().DrawLetter(QString(), 300, 200);
+            EXPECT_EQ(Bopplet::instance().textTrace().shape->text(), QStringLiteral("A"));
+            EXPECT_EQ(App::instance().LastLetter, 66);
             return 0;
         };
         int argc = 1;

@@ -1,5 +1,9 @@
-// Writes a settings file that enables one object kind, for the play window's benchmark.
-// Usage: bopplet_play_bench_settings FILE shapes|pictures|both
+// Writes a settings file that enables the object kinds the play window's benchmark draws, with
+// sounds and speech on.
+// Usage: bopplet_play_bench_settings FILE KIND [silent]
+//   KIND: shapes, pictures, both (shapes and pictures), every (every kind), or one text kind:
+//   letters, equations, verses, names, cities, states, countries, words, html, symbols, morse;
+//   silent turns sounds and speech off
 #include "framework/Application.h"
 #include "framework/CheckBox.h"
 #include "framework/FolderItem.h"
@@ -13,7 +17,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,11 +31,46 @@ public:
     void setCommandKeysVisible(bool) override {}
 };
 
+using Box = framework::CheckBox* WinPreferences::*;
+
+// Every kind's box; a parent box's change handler enables its dependants.
+const std::vector<std::pair<std::string_view, Box>> kindBoxes = {
+    {"verses", &WinPreferences::DisplayBibleVerses},
+    {"names", &WinPreferences::DisplayPeoplesNames},
+    {"cities", &WinPreferences::DisplayCityNames},
+    {"states", &WinPreferences::DisplayStateNames},
+    {"countries", &WinPreferences::DisplayCountryNames},
+    {"words", &WinPreferences::ForeignLanguageWords},
+    {"pictures", &WinPreferences::DisplayPictures},
+    {"shapes", &WinPreferences::DisplayShapes},
+    {"letters", &WinPreferences::DisplayLetters},
+    {"equations", &WinPreferences::DisplayEquations},
+    {"html", &WinPreferences::DisplayHTMLtags},
+    {"symbols", &WinPreferences::DisplayASCIISymbols},
+    {"morse", &WinPreferences::DisplayMorseCode},
+};
+
+bool isOn(std::string_view wanted, std::string_view kind) {
+    if (wanted == "every")
+        return true;
+    if (wanted == "both")
+        return kind == "shapes" || kind == "pictures";
+    return wanted == kind;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE shapes|pictures|both\n", argv[0]);
+    const std::string_view wanted = argc == 3 || argc == 4 ? argv[2] : "";
+    const bool silent = argc == 4 && std::string_view(argv[3]) == "silent";
+    bool known = (wanted == "every" || wanted == "both") && (argc == 3 || silent);
+    for (const auto& [kind, box] : kindBoxes)
+        known = known || (wanted == kind && (argc == 3 || silent));
+    if (!known) {
+        std::fprintf(stderr,
+                     "usage: %s FILE shapes|pictures|both|every|letters|equations|"
+                     "verses|names|cities|states|countries|words|html|symbols|morse\n",
+                     argv[0]);
         return EXIT_FAILURE;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,12 +78,9 @@ int main(int argc, char** argv) {
     const QuietHost host;
     WinPreferences& window = WinPreferences::instance();
     window.hide();
-    const bool both = std::strcmp(argv[2], "both") == 0;
-    window.DisplayShapes->setValue(both || std::strcmp(argv[2], "shapes") == 0);
-    window.DisplayPictures->setValue(both || std::strcmp(argv[2], "pictures") == 0);
-    // Letters draw nothing yet, so every key release draws an object.
-    window.DisplayLetters->setValue(false);
-    window.PlaySounds->setValue(true);
+    for (const auto& [kind, box] : kindBoxes)
+        (window.*box)->setValue(isOn(wanted, kind));
+    window.PlaySounds->setValue(!silent);
     const QString path = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(QFileInfo(path).path());
     settings::writeSettingsFile(window, framework::FolderItem(path));

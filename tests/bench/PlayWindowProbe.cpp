@@ -8,8 +8,14 @@
 //   bopplet_play_probe draw PROGRAM SAMPLES OBJECTS
 //       times key release → object on screen with 10 objects drawn, draws on to OBJECTS and
 //       times again; reports the resident memory at 1,000 and at OBJECTS objects
+//   bopplet_play_probe time PROGRAM SAMPLES
+//       times key release → object on screen with 10 objects drawn
 //   bopplet_play_probe newuser PROGRAM OUTDIR
 //       types, holds a key, clicks, wipes and quits, saving screenshots into OUTDIR
+//   bopplet_play_probe everykind PROGRAM OBJECTS OUTDIR
+//       alternates key releases and clicks until OBJECTS were sent, counts the objects that the
+//       program says it drew and the windows that opened (the messages window would be one),
+//       and saves a screenshot into OUTDIR
 // Each run ends the program with Ctrl+Q and checks that it exits with code 0.
 
 #include "XProbe.h"
@@ -67,14 +73,15 @@ long residentKilobytes(pid_t pid) {
     return -1;
 }
 
-Program startAndWait(XSession& x, const char* path) {
+Program startAndWait(XSession& x, const char* path, const char* objectLog = nullptr) {
     x.drain();
-    const Program program = launch(path);
+    const Program program = launch(path, objectLog);
     if (!x.waitForFullScreenPainted(Clock::now() + startTimeout))
         XSession::fail("no full-screen window was painted");
     // Let the first paints settle before anything is timed.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     x.drain();
+    x.forgetMappedWindows();
     return program;
 }
 
@@ -208,6 +215,71 @@ int runNewUser(const char* path, const std::string& folder) {
     return passed ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
+int runTime(const char* path, int samples) {
+    XSession x;
+    const Program program = startAndWait(x, path);
+    int missed = 0;
+    int unexpectedPress = 0;
+    typeObjects(x, warmUpObjects, missed, unexpectedPress);
+    printFigures("key release → on screen, 10 drawn",
+                 typeObjects(x, samples, missed, unexpectedPress));
+    const int exitCode = quit(x, program);
+    std::printf("key releases that changed nothing: %d; key presses that changed the screen: %d; "
+                "Ctrl+Q: exit code %d\n",
+                missed, unexpectedPress, exitCode);
+    return exitCode == 0 && missed == 0 && unexpectedPress == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int countDrawnObjects(const std::string& logPath) {
+    std::ifstream log(logPath);
+    std::string line;
+    int drawn = 0;
+    while (std::getline(log, line))
+        drawn += line.rfind("play.objects: drew", 0) == 0 ? 1 : 0;
+    return drawn;
+}
+
+int runEveryKind(const char* path, int objects, const std::string& folder) {
+    XSession x;
+    const std::string logPath = folder + "/every-kind-objects.log";
+    const Program program = startAndWait(x, path, logPath.c_str());
+    int missed = 0;
+    int unexpectedPress = 0;
+    std::vector<double> keyTimes;
+    for (int object = 0; object < objects; ++object) {
+        if (object % 2 == 0) {
+            const KeySym symbol = typedKeys[(object / 2) % std::size(typedKeys)];
+            if (const auto time = timedKey(x, symbol, unexpectedPress))
+                keyTimes.push_back(*time);
+            else
+                ++missed;
+            continue;
+        }
+        // Spread over the screen, the legend's corner too.
+        x.click(40 + (object * 397) % (x.width() - 80), 40 + (object * 263) % (x.height() - 80));
+        missed += x.waitForDamage(Clock::now() + drawTimeout) ? 0 : 1;
+        x.settle();
+    }
+    printFigures("key release → on screen, every kind", keyTimes);
+    // The messages window lists its messages 100 ms after the last one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.drain();
+    const bool saved = x.saveScreenshot(folder + "/play-window-every-kind.png");
+    const std::vector<std::string> opened = x.mappedWindows();
+    const int exitCode = quit(x, program);
+    const int drawn = countDrawnObjects(logPath);
+    std::printf("key releases and clicks: %d; objects drawn: %d; that did not show: %d; presses "
+                "that drew: %d\n",
+                objects, drawn, missed, unexpectedPress);
+    std::printf("windows that opened: %zu", opened.size());
+    for (const std::string& name : opened)
+        std::printf(" \"%s\"", name.c_str());
+    std::printf("\nCtrl+Q: exit code %d\n", exitCode);
+    const bool passed = saved && drawn == objects && missed == 0 && unexpectedPress == 0 &&
+                        opened.empty() && exitCode == 0;
+    return passed ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -216,11 +288,15 @@ int main(int argc, char** argv) {
         return runStart(argv[2], std::max(2, std::atoi(argv[3])));
     if (mode == "draw" && argc == 5)
         return runDraw(argv[2], std::max(1, std::atoi(argv[3])), std::atoi(argv[4]));
+    if (mode == "time" && argc == 4)
+        return runTime(argv[2], std::max(1, std::atoi(argv[3])));
     if (mode == "newuser" && argc == 4)
         return runNewUser(argv[2], argv[3]);
+    if (mode == "everykind" && argc == 5)
+        return runEveryKind(argv[2], std::max(1, std::atoi(argv[3])), argv[4]);
     std::fprintf(stderr,
-                 "usage: %s start PROGRAM RUNS | draw PROGRAM SAMPLES OBJECTS | "
-                 "newuser PROGRAM OUTDIR\n",
+                 "usage: %s start PROGRAM RUNS | draw PROGRAM SAMPLES OBJECTS | time PROGRAM "
+                 "SAMPLES | newuser PROGRAM OUTDIR | everykind PROGRAM OBJECTS OUTDIR\n",
                  argv[0]);
     return EXIT_FAILURE;
 }

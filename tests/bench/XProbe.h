@@ -12,6 +12,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -70,6 +71,7 @@ public:
         while (XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
+            note(event);
             if (!isDamage(event))
                 continue;
             ++damage;
@@ -197,7 +199,21 @@ public:
         return !picture.isNull() && picture.save(QString::fromStdString(path), "PNG");
     }
 
+    // The top-level windows mapped since the last forget, by name.
+    const std::vector<std::string>& mappedWindows() const { return m_mapped; }
+    void forgetMappedWindows() { m_mapped.clear(); }
+
 private:
+    void note(const XEvent& event) {
+        if (event.type != MapNotify)
+            return;
+        char* name = nullptr;
+        XFetchName(m_display, event.xmap.window, &name);
+        m_mapped.emplace_back(name ? name : "(no name)");
+        if (name)
+            XFree(name);
+    }
+
     bool isDamage(const XEvent& event) const { return event.type == m_damageEvent + XDamageNotify; }
 
     template <class Wanted>
@@ -206,6 +222,7 @@ private:
             while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
+                note(event);
                 if (wanted(event))
                     return Clock::now();
             }
@@ -224,6 +241,7 @@ private:
     int m_damageEvent = 0;
     int m_width = 0;
     int m_height = 0;
+    std::vector<std::string> m_mapped;
 };
 
 struct Program {
@@ -231,11 +249,18 @@ struct Program {
     Clock::time_point started;
 };
 
-inline Program launch(const char* path) {
+// With objectLog, the program writes a line for every object it draws into that file.
+inline Program launch(const char* path, const char* objectLog = nullptr) {
     Program program;
     program.started = Clock::now();
     program.pid = fork();
     if (program.pid == 0) {
+        if (objectLog) {
+            const int log = open(objectLog, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (log < 0 || dup2(log, STDERR_FILENO) < 0)
+                std::_Exit(126);
+            setenv("QT_LOGGING_RULES", "play.objects.debug=true", 1);
+        }
         execl(path, path, static_cast<char*>(nullptr));
         std::_Exit(127);
     }

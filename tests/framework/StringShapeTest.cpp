@@ -2,7 +2,10 @@
 #include "framework/StringShape.h"
 #include "support/LayerPixels.h"
 
+#include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,53 @@ TEST(StringShape, TheAreaItAnswersHoldsAllItsInk) {
         EXPECT_TRUE(touched.contains(inked))
             << test.rotation << ": " << testing_support::describe(touched) << " "
             << testing_support::describe(inked);
+    }
+}
+
+// Large glyphs are drawn from masks kept between drawings; they must look as Qt draws the text
+// itself, also for characters from another font, for right-to-left text and at a second drawing.
+TEST(StringShape, LargeTextLooksAsQtDrawsItItself) {
+    const QSize size(1600, 300);
+    for (const QString& line :
+         {QStringLiteral("\u03A9 (greek capital letter omega)"),
+          QStringLiteral("\u2200 \u05D0\u05D1 \u041F\u0440\u0438\u0432\u0435\u0442 \u00A9"),
+          QStringLiteral("Wj\u00FF\u201C\u00C5g\u201D")}) {
+        for (const double points : {72.0, 150.0}) {
+            QImage reference(size, QImage::Format_ARGB32_Premultiplied);
+            reference.fill(Qt::transparent);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(static_cast<int>(points));
+            {
+                QPainter painter(&reference);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(
+                    QPointF(800 - QFontMetricsF(font).horizontalAdvance(line) / 2, 200), line);
+            }
+            for (int drawing = 0; drawing < 2; ++drawing) {
+                framework::ObjectLayer layer(size);
+                layer.drawObject(text(line, points, Qt::black), 800, 200);
+                const QRect expected = inkedArea(reference);
+                const QRect inked = inkedArea(layer.image());
+                const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+                EXPECT_TRUE(
+                    near(inked.left(), expected.left()) && near(inked.right(), expected.right()) &&
+                    near(inked.top(), expected.top()) && near(inked.bottom(), expected.bottom()))
+                    << line.toStdString() << " " << points << ": "
+                    << testing_support::describe(inked) << " for "
+                    << testing_support::describe(expected);
+                double ink = 0;
+                double expectedInk = 0;
+                for (int y = 0; y < size.height(); ++y) {
+                    for (int x = 0; x < size.width(); ++x) {
+                        ink += qAlpha(layer.image().pixel(x, y));
+                        expectedInk += qAlpha(reference.pixel(x, y));
+                    }
+                }
+                EXPECT_NEAR(ink / expectedInk, 1.0, 0.03) << line.toStdString() << " " << points;
+            }
+        }
     }
 }
 

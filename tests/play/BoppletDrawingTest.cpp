@@ -34,8 +34,9 @@ const Draws sixColours = {colour, colour, colour, colour, colour, colour};
 class DispatcherTest : public PlayWindowTest {};
 
 // Each kind's drawing comes from the same generator as its pick, so the draws after the pick show
-// which drawing ran. Kinds drawn from the next issue on take no draw of their own yet.
+// which drawing ran: the margins of a letter and of a text differ.
 TEST_F(DispatcherTest, APickCallsTheDrawingOfItsKind) {
+    const QSize size = area();
     const struct {
         const char* what;
         std::initializer_list<bool WinPreferences::*> on;
@@ -47,24 +48,28 @@ TEST_F(DispatcherTest, APickCallsTheDrawingOfItsKind) {
         {"nothing", {}, {}, {{1, 1}}},
         {"a shape", {&WinPreferences::UIDisplayShapes}, {}, {{1, 1}, {1, 4}}, false},
         {"a picture", {&WinPreferences::UIDisplayPictures}, {}, {{1, 1}, {1, 21}}, false},
-        {"a verse of either testament",
-         {&WinPreferences::UIDisplayBibleVerses},
-         {},
-         {{1, 1}, {1, 2}}},
         {"an equation of any operator",
          {&WinPreferences::UIDisplayEquations},
          {},
-         {{1, 1}, {1, 4}}},
+         {{1, 1}, {1, 4}, {0, 9}, {0, 9}},
+         false},
         {"an equation that multiplies or divides",
          {&WinPreferences::UIDisplayEquations},
          [] {
              settings().UIDisplayEquationsPlus = false;
              settings().UIDisplayEquationsMinus = false;
          },
-         {{1, 1}, {1, 2}}},
-        {"a letter", {&WinPreferences::UIDisplayLetters}, {}, {{1, 1}}},
-        {"Morse code", {&WinPreferences::UIDisplayMorseCode}, {}, {{1, 1}}},
-        {"a name", {&WinPreferences::UIDisplayPeoplesNames}, {}, {{1, 1}}},
+         {{1, 1}, {1, 2}, {0, 9}, {0, 9}},
+         false},
+        {"a letter",
+         {&WinPreferences::UIDisplayLetters},
+         {},
+         Draws{{1, 1}, colour, colour, colour, {64, size.width() - 64}, {64, size.height() - 64}}},
+        {"Morse code of the key",
+         {&WinPreferences::UIDisplayMorseCode},
+         {},
+         Draws{{1, 1}, colour, colour, colour, {36, size.width() - 36}, {36, size.height() - 36}}},
+        {"a country", {&WinPreferences::UIDisplayCountryNames}, {}, {{1, 1}, {1, 254}}, false},
     };
     for (const auto& [what, on, alsoSet, draws, drawsNoMore] : cases) {
         switchOn(on);

@@ -5,6 +5,7 @@
 #include "framework/Sound.h"
 #include "framework/SpecialFolder.h"
 #include "play/Bopplet.h"
+#include "play/PlayHost.h"
 #include "services/Catalogue.h"
 #include "services/FailureReporting.h"
 #include "services/MessagesWindow.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,13 @@ inline QColor pictureColour(const catalogue::PictureItem& picture) {
         ++number;
     return QColor(QColor::fromHsv(number * 17, 255, 200).rgb());
 }
+
+// The application object of the play window's tests: it keeps the letter cycle, as App does.
+class PlayApplication final : public framework::Application, public play::PlayHost {
+public:
+    std::int32_t LastLetter = 48;
+    std::int32_t& lastLetter() override { return LastLetter; }
+};
 
 // The play window on a fresh account: an application folder whose resources hold every built-in
 // sound (1.5 s tones) and every picture (40 × 30, one colour each), the failure reporter
@@ -89,7 +98,7 @@ protected:
     static bool isBlankLayer() { return inkedArea(layer().image()).isEmpty(); }
 
     QTemporaryDir m_root;
-    framework::Application m_app;
+    PlayApplication m_app;
     std::vector<int> quitCodes;
 };
 

@@ -89,13 +89,26 @@ const QStringList languages = {
 // Every query the play window sends, with every value the preferences can give it.
 std::vector<Query> playWindowQueries() {
     std::vector<Query> queries;
-    for (const char* testament : {"OT%", "NT%"})
+    // A verse: the row ids of each testament, read once, then one verse by its id; the
+    // database's own random order only where the ids cannot be read.
+    for (const char* testament : {"OT", "NT"}) {
+        const QString condition = QStringLiteral("BookNumber LIKE '%1%'").arg(testament);
+        queries.push_back({"Bible.data",
+                           QStringLiteral("SELECT rowid AS id FROM VLSTable WHERE ") + condition,
+                           {},
+                           {"id"}});
         queries.push_back({"Bible.data",
                            QStringLiteral("SELECT BookName, Chapter, VerseNumber, Verse  FROM "
-                                          "VLSTable WHERE BookNumber LIKE ? ORDER BY RANDOM() "
-                                          "LIMIT 1"),
-                           {QString::fromLatin1(testament)},
+                                          "VLSTable WHERE ") +
+                               condition + QStringLiteral(" ORDER BY RANDOM() LIMIT 1"),
+                           {},
                            {"BookName", "Chapter", "VerseNumber", "Verse"}});
+    }
+    queries.push_back({"Bible.data",
+                       QStringLiteral("SELECT BookName, Chapter, VerseNumber, Verse FROM VLSTable "
+                                      "WHERE rowid = ?"),
+                       {1},
+                       {"BookName", "Chapter", "VerseNumber", "Verse"}});
     queries.push_back({"Census.data",
                        QStringLiteral("SELECT Name FROM VLSTable ORDER BY RANDOM() LIMIT 1"),
                        {},
