@@ -11,7 +11,6 @@
 #include <QMap>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -201,11 +200,8 @@ TEST_F(InstallerDownloadTest, TheWrittenInstallerReallyStarts) {
 // Each failure names itself and leaves the window open; a network error and a file that could not
 // be written forget the offered version, so that the next start offers it again.
 TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOfferedVersion) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const QString refused =
-        QStringLiteral("http://127.0.0.1:%1/installer.exe").arg(closed.serverPort());
-    closed.close();
+    const QString refused = testing_support::refusedAddress(QStringLiteral("/installer.exe"));
+    ASSERT_FALSE(refused.isEmpty());
     const QByteArray shortPage = "<html><body>Not Found</body></html>";
     HTTPReply longerUnannounced = HTTPReply::ok(installer + "x", "application/octet-stream");
     longerUnannounced.announceLength = false;

@@ -15,7 +15,6 @@
 
 #include <QList>
 #include <QStringList>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -193,11 +192,8 @@ TEST_F(UpdateHTTPSocketTest, EveryOtherResponseGoesToTheReaderWhichReportsOnlyTo
 }
 
 TEST_F(UpdateHTTPSocketTest, AFailedRequestEndsTheCheckSilentlyEvenForAUser) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const QString refused =
-        QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(closed.serverPort());
-    closed.close();
+    const QString refused = testing_support::refusedAddress(QStringLiteral("/appcast.xml"));
+    ASSERT_FALSE(refused.isEmpty());
     HTTPReply tooLong =
         HTTPReply::ok(feedOf(item("1.3.0") + QByteArray(UpdateHTTPSocket::maximumFeedLength, ' ')));
     tooLong.announceLength = false;
