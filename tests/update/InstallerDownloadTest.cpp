@@ -4,6 +4,7 @@
 
 #include "framework/HTTPSocket.h"
 #include "framework/Timer.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinting.h"
 #include "update/InstallerFile.h"
 
@@ -14,10 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <functional>
 
 using namespace update_test_feeds;
@@ -97,29 +95,6 @@ private:
     QMap<QString, Response> m_responses;
     QStringList& m_requests;
     quint64 m_request = 0;
-};
-
-// Lowers the largest file this process may write, for as long as it lives; a write past it then
-// fails instead of ending the process.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
 };
 
 } // namespace
@@ -377,7 +352,7 @@ TEST_F(InstallerDownloadTest, ADownloadThatGrowsPastItsLengthIsCutOffAtOnce) {
 TEST_F(InstallerDownloadTest, AWriteThatFailsDeletesThePartialFileAndForgetsTheOfferedVersion) {
     UpdateWindow& window = offer(installerAddress(), installerLength, checkSum);
     {
-        const FileSizeLimit limit(installerLength / 4);
+        const testing_support::FileSizeLimit limit(installerLength / 4);
         install(window);
     }
     EXPECT_EQ(messages, QStringList{writeFailure});
