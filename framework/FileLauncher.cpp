@@ -1,6 +1,7 @@
 #include "framework/FileLauncher.h"
 
 #include "framework/FolderItem.h"
+#include "framework/Replaceable.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,11 +18,6 @@ extern char** environ;
 
 namespace framework {
 namespace {
-
-FileLauncher& launcher() {
-    static FileLauncher s_launcher;
-    return s_launcher;
-}
 
 // Through the open file, so that a link put in its place is never what changes.
 int makeOwnerExecutable(const QByteArray& path) {
@@ -88,16 +84,19 @@ int systemLaunch(const FolderItem& file) {
     return startDetached(path);
 }
 
+Replaceable<int(const FolderItem&)>& launcher() {
+    static Replaceable<int(const FolderItem&)> s_launcher(&systemLaunch);
+    return s_launcher;
+}
+
 } // namespace
 
 int launchFile(const FolderItem& file) {
-    if (launcher())
-        return launcher()(file);
-    return systemLaunch(file);
+    return launcher()(file);
 }
 
 void setFileLauncher(FileLauncher newLauncher) {
-    launcher() = std::move(newLauncher);
+    launcher().replace(std::move(newLauncher));
 }
 
 } // namespace framework

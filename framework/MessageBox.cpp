@@ -1,15 +1,12 @@
 #include "framework/MessageBox.h"
 
+#include "framework/Replaceable.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 namespace framework {
 namespace {
-
-MessageBoxPresenter& presenter() {
-    static MessageBoxPresenter s_presenter;
-    return s_presenter;
-}
 
 void showModalBox(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
@@ -17,17 +14,19 @@ void showModalBox(const QString& text) {
     box.exec();
 }
 
+Replaceable<void(const QString&)>& presenter() {
+    static Replaceable<void(const QString&)> s_presenter(&showModalBox);
+    return s_presenter;
+}
+
 } // namespace
 
 void msgBox(const QString& text) {
-    if (presenter())
-        presenter()(text);
-    else
-        showModalBox(text);
+    presenter()(text);
 }
 
 void setMessageBoxPresenter(MessageBoxPresenter newPresenter) {
-    presenter() = std::move(newPresenter);
+    presenter().replace(std::move(newPresenter));
 }
 
 } // namespace framework

@@ -1,6 +1,7 @@
 #include "framework/NameResolution.h"
 
 #include "framework/Guard.h"
+#include "framework/Replaceable.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -9,11 +10,6 @@
 
 namespace framework {
 namespace {
-
-NameResolver& resolver() {
-    static NameResolver s_resolver;
-    return s_resolver;
-}
 
 QString firstAddress(const QHostInfo& answer) {
     if (answer.error() != QHostInfo::NoError)
@@ -26,9 +22,15 @@ QString firstAddress(const QHostInfo& answer) {
     return addresses.isEmpty() ? QString() : addresses.first().toString();
 }
 
-void lookUpWithSystem(const QString& hostName, const AddressAnswer& answer) {
-    QHostInfo::lookupHost(hostName, QCoreApplication::instance(),
-                          [answer](const QHostInfo& info) { answer(firstAddress(info)); });
+void lookUpWithSystem(const QString& hostName, AddressAnswer answer) {
+    QHostInfo::lookupHost(
+        hostName, QCoreApplication::instance(),
+        [answer = std::move(answer)](const QHostInfo& info) { answer(firstAddress(info)); });
+}
+
+Replaceable<void(const QString&, AddressAnswer)>& resolver() {
+    static Replaceable<void(const QString&, AddressAnswer)> s_resolver(&lookUpWithSystem);
+    return s_resolver;
 }
 
 } // namespace
@@ -42,14 +44,11 @@ void lookupHostAddress(const QString& hostName, AddressAnswer answer) {
                            [guardedAnswer] { guardedAnswer(QString()); });
         return;
     }
-    if (resolver())
-        resolver()(hostName, guardedAnswer);
-    else
-        lookUpWithSystem(hostName, guardedAnswer);
+    resolver()(hostName, guardedAnswer);
 }
 
 void setNameResolver(NameResolver newResolver) {
-    resolver() = std::move(newResolver);
+    resolver().replace(std::move(newResolver));
 }
 
 } // namespace framework

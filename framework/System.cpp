@@ -1,5 +1,7 @@
 #include "framework/System.h"
 
+#include "framework/Replaceable.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -7,10 +9,16 @@
 
 namespace framework {
 namespace {
-std::function<QDateTime()>& clock() {
-    static std::function<QDateTime()> s_clock;
+
+QDateTime systemNow() {
+    return QDateTime::currentDateTime();
+}
+
+Replaceable<QDateTime()>& clock() {
+    static Replaceable<QDateTime()> s_clock(&systemNow);
     return s_clock;
 }
+
 } // namespace
 
 QString longDate(const QDateTime& moment) {
@@ -22,11 +30,11 @@ QString longTime(const QDateTime& moment) {
 }
 
 QDateTime now() {
-    return clock() ? clock()() : QDateTime::currentDateTime();
+    return clock()();
 }
 
 void setClock(std::function<QDateTime()> newClock) {
-    clock() = std::move(newClock);
+    clock().replace(std::move(newClock));
 }
 
 int availableScreenWidth() {

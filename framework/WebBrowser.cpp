@@ -1,5 +1,7 @@
 #include "framework/WebBrowser.h"
 
+#include "framework/Replaceable.h"
+
 #include <QDesktopServices>
 #include <QLoggingCategory>
 
@@ -8,28 +10,25 @@ namespace {
 
 Q_LOGGING_CATEGORY(browserLog, "framework.browser", QtWarningMsg)
 
-UrlOpener& opener() {
-    static UrlOpener s_opener;
-    return s_opener;
-}
-
 void openInBrowser(const QUrl& url) {
     // Without a browser there is nothing to show it in, and nothing the program can do about it.
     if (!QDesktopServices::openUrl(url))
         qCWarning(browserLog) << "no web browser opened" << url.toDisplayString();
 }
 
+Replaceable<void(const QUrl&)>& opener() {
+    static Replaceable<void(const QUrl&)> s_opener(&openInBrowser);
+    return s_opener;
+}
+
 } // namespace
 
 void showUrl(const QUrl& url) {
-    if (opener())
-        opener()(url);
-    else
-        openInBrowser(url);
+    opener()(url);
 }
 
 void setUrlOpener(UrlOpener newOpener) {
-    opener() = std::move(newOpener);
+    opener().replace(std::move(newOpener));
 }
 
 } // namespace framework

@@ -6,6 +6,8 @@
 # Usage: tools/bench_play_window.sh BUILD_DIR [SAMPLES] [OBJECTS] [OUTPUT_DIR]
 # The screen is 1920x1080 unless BOPPLET_BENCH_SCREEN names another size (WIDTHxHEIGHT).
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 build=$(cd "${1:?usage: tools/bench_play_window.sh BUILD_DIR [SAMPLES] [OBJECTS] [OUTPUT_DIR]}" && pwd)
 samples=${2:-300}
 objects=${3:-10000}
@@ -14,24 +16,11 @@ probe=$build/tests/bench/bopplet_play_probe
 write_settings=$build/tests/bench/bopplet_play_bench_settings
 program=$build/Bopplet/bin/Bopplet
 
-if [[ ! -x $probe ]]; then
-    echo "The probe is not built: it needs the XTest and Damage development files." >&2
-    echo "Install them (apt-get install libxtst-dev libxdamage-dev), then configure and" >&2
-    echo "build $build again." >&2
-    exit 1
-fi
-if [[ -z "${BOPPLET_BENCH_IN_XVFB:-}" ]]; then
-    exec env BOPPLET_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 ${BOPPLET_BENCH_SCREEN:-1920x1080}x24" \
-        "$0" "$@"
-fi
+require_probe "$probe" "$build"
+run_in_xvfb "${BOPPLET_BENCH_SCREEN:-1920x1080}" "$@"
 
 mkdir -p "$output"
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-settings_file="$XDG_DATA_HOME/Varnlow Software/Bopplet/VLS.pref"
+use_new_home
 
 echo "screen ${BOPPLET_BENCH_SCREEN:-1920x1080}, load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 status=0

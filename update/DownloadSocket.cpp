@@ -1,25 +1,29 @@
 #include "update/DownloadSocket.h"
 
 #include "framework/HTTPSocket.h"
+#include "framework/Replaceable.h"
 
 namespace update {
 namespace {
 
-DownloadSocketMaker& maker() {
-    static DownloadSocketMaker s_maker;
+std::unique_ptr<framework::HTTPSocket> makePlainSocket() {
+    return std::make_unique<framework::HTTPSocket>();
+}
+
+framework::Replaceable<std::unique_ptr<framework::HTTPSocket>()>& maker() {
+    static framework::Replaceable<std::unique_ptr<framework::HTTPSocket>()> s_maker(
+        &makePlainSocket);
     return s_maker;
 }
 
 } // namespace
 
 std::unique_ptr<framework::HTTPSocket> makeDownloadSocket() {
-    if (maker())
-        return maker()();
-    return std::make_unique<framework::HTTPSocket>();
+    return maker()();
 }
 
 void setDownloadSocketMaker(DownloadSocketMaker newMaker) {
-    maker() = std::move(newMaker);
+    maker().replace(std::move(newMaker));
 }
 
 } // namespace update

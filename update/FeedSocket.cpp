@@ -1,25 +1,29 @@
 #include "update/FeedSocket.h"
 
+#include "framework/Replaceable.h"
 #include "update/UpdateHTTPSocket.h"
 
 namespace update {
 namespace {
 
-FeedSocketMaker& maker() {
-    static FeedSocketMaker s_maker;
+std::unique_ptr<framework::HTTPSocket> makeUpdateSocket() {
+    return std::make_unique<UpdateHTTPSocket>();
+}
+
+framework::Replaceable<std::unique_ptr<framework::HTTPSocket>()>& maker() {
+    static framework::Replaceable<std::unique_ptr<framework::HTTPSocket>()> s_maker(
+        &makeUpdateSocket);
     return s_maker;
 }
 
 } // namespace
 
 std::unique_ptr<framework::HTTPSocket> makeFeedSocket() {
-    if (maker())
-        return maker()();
-    return std::make_unique<UpdateHTTPSocket>();
+    return maker()();
 }
 
 void setFeedSocketMaker(FeedSocketMaker newMaker) {
-    maker() = std::move(newMaker);
+    maker().replace(std::move(newMaker));
 }
 
 } // namespace update

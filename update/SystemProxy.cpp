@@ -1,6 +1,7 @@
 #include "update/SystemProxy.h"
 
 #include "framework/HTTPSocket.h"
+#include "framework/Replaceable.h"
 #include "update/UpdaterEngine.h"
 
 #include <QList>
@@ -14,11 +15,6 @@
 namespace update {
 namespace {
 
-SystemProxyLookup& lookup() {
-    static SystemProxyLookup s_lookup;
-    return s_lookup;
-}
-
 // Qt reads the proxy environment variables (http_proxy, https_proxy, no_proxy) and, through
 // libproxy, the desktop's proxy settings. The first answer is the one to use; only an HTTP
 // proxy is taken, so a SOCKS proxy or a direct connection leaves the socket as it is.
@@ -30,10 +26,16 @@ std::optional<HTTPProxy> systemHTTPProxy(const QString& address) {
     return HTTPProxy{proxies.first().hostName(), proxies.first().port()};
 }
 
+framework::Replaceable<std::optional<HTTPProxy>(const QString&)>& lookup() {
+    static framework::Replaceable<std::optional<HTTPProxy>(const QString&)> s_lookup(
+        &systemHTTPProxy);
+    return s_lookup;
+}
+
 } // namespace
 
 void setSystemProxyLookup(SystemProxyLookup newLookup) {
-    lookup() = std::move(newLookup);
+    lookup().replace(std::move(newLookup));
 }
 
 } // namespace update
@@ -43,8 +45,7 @@ namespace UpdaterEngine {
 void SetSocketProxy(framework::HTTPSocket& socket, const QString& address) {
     // A proxy that cannot be read leaves the socket as it is: the request still goes out.
     try {
-        const std::optional<update::HTTPProxy> proxy =
-            update::lookup() ? update::lookup()(address) : update::systemHTTPProxy(address);
+        const std::optional<update::HTTPProxy> proxy = update::lookup()(address);
         if (!proxy)
             return;
         if (!proxy->address.isEmpty())

@@ -1,29 +1,30 @@
 #include "update/UpdateOffer.h"
 
+#include "framework/Replaceable.h"
 #include "update/UpdateWindow.h"
 
 namespace update {
 namespace {
 
-OfferPresenter& presenter() {
-    static OfferPresenter s_presenter;
+void showInUpdateWindow(const UpdateOffer& offer) {
+    UpdateWindow::instance().Init(offer.version, offer.releaseNotesAddress, offer.downloadAddress,
+                                  offer.downloadLength, offer.downloadCheckSum,
+                                  offer.applicationName);
+}
+
+framework::Replaceable<void(const UpdateOffer&)>& presenter() {
+    static framework::Replaceable<void(const UpdateOffer&)> s_presenter(&showInUpdateWindow);
     return s_presenter;
 }
 
 } // namespace
 
 void presentOffer(const UpdateOffer& offer) {
-    if (presenter()) {
-        presenter()(offer);
-        return;
-    }
-    UpdateWindow::instance().Init(offer.version, offer.releaseNotesAddress, offer.downloadAddress,
-                                  offer.downloadLength, offer.downloadCheckSum,
-                                  offer.applicationName);
+    presenter()(offer);
 }
 
 void setOfferPresenter(OfferPresenter newPresenter) {
-    presenter() = std::move(newPresenter);
+    presenter().replace(std::move(newPresenter));
 }
 
 } // namespace update

@@ -13,8 +13,10 @@
 #include "services/MessagesWindow.h"
 #include "services/Session.h"
 #include "settings/WinPreferences.h"
+#include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinting.h"
+#include "support/WithoutFileAccessOverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,63 +25,12 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <functional>
 
 using testing_support::isUnexpectedError;
 using testing_support::listedMessages;
 
 namespace {
-
-// Root may write into any folder. While this lives, the calling thread loses that override, so
-// a read-only folder is read-only for a test run as root too; for another user nothing changes.
-class WithoutFileOverride {
-public:
-    WithoutFileOverride() {
-        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1U << CAP_DAC_OVERRIDE | 1U << CAP_DAC_READ_SEARCH);
-        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutFileOverride() {
-        if (m_active)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutFileOverride(const WithoutFileOverride&) = delete;
-    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_active = false;
-};
-
-// Makes every write that takes a file beyond maxBytes fail, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t maxBytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{maxBytes, m_saved.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedSignal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedSignal)(int) = nullptr;
-};
 
 // The application object on a fresh account.
 class AppPreferencesTest : public AppFixture {
@@ -179,7 +130,7 @@ TEST_F(AppPreferencesTest, AFolderThatCannotBeWrittenIsReportedAndThePreviousFil
         testing_support::clearMessages();
         window().PlaySounds->setValue(!window().PlaySounds->value());
         {
-            const WithoutFileOverride noOverride;
+            const testing_support::WithoutFileAccessOverride noOverride;
             m_app.writePreferences();
         }
         const QStringList messages = listedMessages();
@@ -215,7 +166,7 @@ TEST_F(AppPreferencesTest, AWriteThatFailsPartWayLeavesThePreviousFileAsItWas) {
         testing_support::clearMessages();
         window().PlaySounds->setValue(!window().PlaySounds->value());
         {
-            const FileSizeLimit diskFull(limit);
+            const testing_support::FileSizeLimit diskFull(limit);
             m_app.writePreferences();
         }
         const QStringList messages = listedMessages();

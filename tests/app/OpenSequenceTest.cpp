@@ -1,6 +1,8 @@
 #include "app/App.h"
 #include "app/Startup.h"
 
+#include "RunAsProgram.h"
+
 #include "framework/Canvas.h"
 #include "framework/CheckBox.h"
 #include "framework/FolderItem.h"
@@ -83,10 +85,7 @@ protected:
                 App::instance().onOpenStep = onOpenStep;
         };
         startup.eventLoop = inLoop;
-        int argc = 1;
-        char name[] = "Bopplet";
-        char* argv[] = {name, nullptr};
-        return startup.run(argc, argv);
+        return runAsProgram(startup);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "RunAsProgram.h"
+
 #include "app/App.h"
 #include "framework/SingleInstance.h"
 #include "framework/SpecialFolder.h"
@@ -51,10 +53,7 @@ int runStartup(Observed& observed, const std::function<void(Step)>& alsoOnStep =
         observed.nameInLoop = Session::applicationName;
         return 0;
     };
-    int argc = 1;
-    char name[] = "Bopplet";
-    char* argv[] = {name, nullptr};
-    return startup.run(argc, argv);
+    return runAsProgram(startup);
 }
 
 } // namespace
@@ -112,10 +111,7 @@ TEST(Startup, EveryLaunchStartsTheLetterCycleAtZero) {
             EXPECT_EQ(App::instance().LastLetter, 66);
             return 0;
         };
-        int argc = 1;
-        char name[] = "Bopplet";
-        char* argv[] = {name, nullptr};
-        startup.run(argc, argv);
+        runAsProgram(startup);
     }
 }
 
@@ -181,10 +177,7 @@ TEST(Startup, FinalisationReleasesTheWindowsBeforeTheCatalogueAndTheGlobals) {
         LateWindow::instance();
         return catalogue::GoodByeSound().isNil() ? 1 : 0;
     };
-    int argc = 1;
-    char name[] = "Bopplet";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(startup.run(argc, argv), 0);
+    EXPECT_EQ(runAsProgram(startup), 0);
     EXPECT_FALSE(LateWindow::exists());
     EXPECT_EQ(LateWindow::nameAtRelease, QStringLiteral("Bopplet"));
     EXPECT_TRUE(LateWindow::soundAtRelease);

@@ -4,10 +4,10 @@
 //   KIND: shapes, pictures, both (shapes and pictures), every (every kind), or one text kind:
 //   letters, equations, verses, names, cities, states, countries, words, html, symbols, morse;
 //   silent turns sounds and speech off
-#include "framework/Application.h"
+#include "QuietHost.h"
+
 #include "framework/CheckBox.h"
 #include "framework/FolderItem.h"
-#include "settings/PreferencesHost.h"
 #include "settings/SettingsWriter.h"
 #include "settings/WinPreferences.h"
 
@@ -22,14 +22,6 @@
 #include <vector>
 
 namespace {
-
-class QuietHost final : public framework::Application, public settings::PreferencesHost {
-public:
-    void doBlackBackground(bool) override {}
-    void doWipeClean() override {}
-    void writePreferences() override {}
-    void setCommandKeysVisible(bool) override {}
-};
 
 using Box = framework::CheckBox* WinPreferences::*;
 
@@ -75,7 +67,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const QuietHost host;
+    const testing_support::QuietHost host;
     WinPreferences& window = WinPreferences::instance();
     window.hide();
     for (const auto& [kind, box] : kindBoxes)

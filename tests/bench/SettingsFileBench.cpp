@@ -1,8 +1,8 @@
 // Times writing and reading the 2028-line settings file, as OK and start-up do, in a temporary
 // folder. Usage: bopplet_settings_bench [ROUNDS]
-#include "framework/Application.h"
+#include "QuietHost.h"
+
 #include "framework/FolderItem.h"
-#include "settings/PreferencesHost.h"
 #include "settings/SettingsReader.h"
 #include "settings/SettingsWriter.h"
 #include "settings/WinPreferences.h"
@@ -19,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-// What the reader asks of the application costs nothing here, so only the file work is timed.
-class QuietHost final : public framework::Application, public settings::PreferencesHost {
-public:
-    void doBlackBackground(bool) override {}
-    void doWipeClean() override {}
-    void writePreferences() override {}
-    void setCommandKeysVisible(bool) override {}
-};
 
 void report(const char* what, const std::function<void()>& run, int rounds) {
     std::vector<double> milliseconds;
@@ -54,7 +45,7 @@ int main(int argc, char** argv) {
     if (!folder.isValid())
         return EXIT_FAILURE;
     const framework::FolderItem file(QDir(folder.path()).filePath(QStringLiteral("VLS.pref")));
-    const QuietHost host;
+    const testing_support::QuietHost host;
     WinPreferences& window = WinPreferences::instance();
     window.hide();
 

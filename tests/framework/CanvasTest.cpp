@@ -13,16 +13,9 @@
 #include <gtest/gtest.h>
 
 using framework::Lock;
+using testing_support::square;
 
 namespace {
-
-framework::RectShape square(int side, const QColor& colour) {
-    framework::RectShape shape;
-    shape.setWidth(side);
-    shape.setHeight(side);
-    shape.setFillColor(colour);
-    return shape;
-}
 
 // A window covered by a canvas locked to all four edges, as the play window holds it.
 struct CanvasWindow {

@@ -4,7 +4,6 @@
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -102,10 +101,8 @@ TEST_F(HTTPSocketTest, EveryResponseArrivesAsAPageWithItsStatusHeadersAndBody) {
 }
 
 TEST_F(HTTPSocketTest, ARequestThatBringsNoResponseEndsInAnErrorCode) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
-    closed.close();
+    const QString refused = testing_support::refusedAddress(QStringLiteral("/"));
+    ASSERT_FALSE(refused.isEmpty());
     HTTPReply cutShort = HTTPReply::ok("only part");
     cutShort.announcedLength = 1000;
     server.setReply(QStringLiteral("/cut"), cutShort);

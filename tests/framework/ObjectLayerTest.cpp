@@ -6,18 +6,7 @@
 
 using testing_support::isBlank;
 using testing_support::layerPixel;
-
-namespace {
-
-framework::RectShape square(int side, const QColor& colour) {
-    framework::RectShape shape;
-    shape.setWidth(side);
-    shape.setHeight(side);
-    shape.setFillColor(colour);
-    return shape;
-}
-
-} // namespace
+using testing_support::square;
 
 TEST(ObjectLayer, DrawingOneObjectLeavesEverythingOutsideItsAreaAsItWas) {
     framework::ObjectLayer layer(QSize(300, 200));

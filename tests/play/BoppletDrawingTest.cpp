@@ -9,6 +9,7 @@
 #include <vector>
 
 using testing_support::Draw;
+using testing_support::Draws;
 using testing_support::isUnexpectedError;
 using testing_support::layerPixel;
 using testing_support::listedMessages;
@@ -18,14 +19,7 @@ using testing_support::ScriptedRandom;
 
 namespace {
 
-using Draws = std::vector<Draw>;
-
 const Draw colour{0, 255};
-
-Draws operator+(Draws first, const Draws& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 const Draws sixColours = {colour, colour, colour, colour, colour, colour};
 
@@ -196,9 +190,7 @@ TEST_F(DrawShapeTest, EachKindTakesItsDrawsInOrderAndIsDrawnAtItsPoint) {
         play().refresh(true);
         settings().UIRotateLetters = rotate;
         settings().UIPlaySounds = sounds;
-        ScriptedRandom script;
-        for (const int number : numbers)
-            script.push(number);
+        ScriptedRandom script(numbers);
         play().DrawShape(click.x(), click.y());
         EXPECT_EQ(script.draws(), draws) << what;
         EXPECT_EQ(layerPixel(layer(), inside.x(), inside.y()), fill) << what;
@@ -218,9 +210,7 @@ TEST_F(DrawShapeTest, EachKindTakesItsDrawsInOrderAndIsDrawnAtItsPoint) {
 TEST_F(DrawShapeTest, AClickedTriangleIsCentredOnTheClickAndTurnsAboutItsFirstCorner) {
     const auto drawTriangle = [](std::vector<int> numbers) {
         play().refresh(true);
-        ScriptedRandom script;
-        for (const int number : numbers)
-            script.push(number);
+        ScriptedRandom script(numbers);
         play().DrawShape(500, 300);
     };
     const QColor fill(200, 0, 200);
@@ -245,9 +235,7 @@ TEST_F(DrawShapeTest, AMissingSoundIsReportedOnlyWhenSoundsAreOnAndTheShapeStays
     for (const bool sounds : {false, true}) {
         play().refresh(true);
         settings().UIPlaySounds = sounds;
-        ScriptedRandom script;
-        for (const int number : numbers)
-            script.push(number);
+        ScriptedRandom script(numbers);
         play().DrawShape(-1, -1);
         EXPECT_EQ(layerPixel(layer(), 300, 300), QColor(Qt::red)) << sounds;
         EXPECT_TRUE(play().lastSound().isNil()) << sounds;
@@ -315,9 +303,7 @@ TEST_F(DrawAnimalTest, APictureIsDrawnCentredAtItsOwnSizeAndPlaysItsOwnSound) {
         play().refresh(true);
         settings().UIRotateLetters = rotate;
         settings().UIPlaySounds = sounds;
-        ScriptedRandom script;
-        for (const int number : numbers)
-            script.push(number);
+        ScriptedRandom script(numbers);
         play().DrawAnimal(click.x(), click.y());
         EXPECT_EQ(script.draws(), draws) << what;
         const QRect frame(centre.x() - pictureWidth / 2, centre.y() - pictureHeight / 2,

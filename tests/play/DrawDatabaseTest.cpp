@@ -19,6 +19,7 @@
 using framework::Handle;
 using framework::SQLiteDatabase;
 using testing_support::Draw;
+using testing_support::Draws;
 using testing_support::isUnexpectedError;
 using testing_support::listedMessages;
 using testing_support::PlayWindowTest;
@@ -26,16 +27,10 @@ using testing_support::ScriptedRandom;
 
 namespace {
 
-using Draws = std::vector<Draw>;
 using namespace Qt::Literals::StringLiterals;
 
 const Draw colour{0, 255};
 const Draws colours = {colour, colour, colour};
-
-Draws operator+(Draws first, const Draws& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 struct Statement {
     Statement(QString text, QVariantList values = {})
@@ -315,9 +310,7 @@ TEST_F(DrawDatabaseTest, TakesItsDrawsInOrderAndStandsAtTheClickOrInsideItsMargi
     };
     for (const auto& [what, kind, rotate, click, numbers, draws, point, rotation] : cases) {
         settings().UIRotateLetters = rotate;
-        ScriptedRandom script;
-        for (const int number : numbers)
-            script.push(number);
+        ScriptedRandom script(numbers);
         play().drawDatabase(kind, click.x(), click.y());
         EXPECT_EQ(script.draws(), draws) << what;
         const Bopplet::TextTrace& trace = play().textTrace();

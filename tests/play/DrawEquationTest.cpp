@@ -10,19 +10,14 @@
 #include <vector>
 
 using testing_support::Draw;
+using testing_support::Draws;
 using testing_support::listedMessages;
 using testing_support::PlayWindowTest;
 using testing_support::ScriptedRandom;
 
 namespace {
 
-using Draws = std::vector<Draw>;
 using namespace Qt::Literals::StringLiterals;
-
-Draws operator+(Draws first, const Draws& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 const Draw colour{0, 255};
 const Draw operatorDraw{1, 4};
@@ -125,9 +120,7 @@ TEST_F(DrawEquationTest, TheTypedKeyAndTheOperatorMakeTheProblemWithItsAnswerSho
     };
     for (const auto& [key, op, numbers, draws, shown, spoken] : cases) {
         SCOPED_TRACE(std::string(key) + " " + op.toStdString() + " → " + shown.toStdString());
-        ScriptedRandom script;
-        for (const int number : numbers)
-            script.push(number);
+        ScriptedRandom script(numbers);
         play().DrawEquation(QString::fromUtf8(key), 300, 200, op);
         EXPECT_EQ(script.draws(), draws);
         const Bopplet::TextTrace& trace = play().textTrace();
@@ -192,9 +185,7 @@ TEST_F(DrawEquationTest, TakesItsDrawsInOrderAndStandsLowerAfterAClickOrInsideIt
     };
     for (const auto& [what, rotate, click, numbers, draws, point, rotation] : cases) {
         settings().UIRotateLetters = rotate;
-        ScriptedRandom script;
-        for (const int number : numbers)
-            script.push(number);
+        ScriptedRandom script(numbers);
         play().DrawEquation(QStringLiteral("a"), click.x(), click.y(),
                             rotate ? QString() : QStringLiteral("+"));
         EXPECT_EQ(script.draws(), draws) << what;

@@ -8,13 +8,12 @@
 #include <vector>
 
 using testing_support::Draw;
+using testing_support::Draws;
 using testing_support::listedMessages;
 using testing_support::PlayWindowTest;
 using testing_support::ScriptedRandom;
 
 namespace {
-
-using Draws = std::vector<Draw>;
 
 const Draw colour{0, 255};
 
@@ -110,9 +109,7 @@ TEST_F(DrawLetterTest, TakesItsDrawsInOrderAndStandsLowerAfterAClickOrInsideItsM
     };
     for (const auto& [what, rotate, click, numbers, draws, point, rotation] : cases) {
         settings().UIRotateLetters = rotate;
-        ScriptedRandom script;
-        for (const int number : numbers)
-            script.push(number);
+        ScriptedRandom script(numbers);
         play().DrawLetter(QStringLiteral("k"), click.x(), click.y());
         EXPECT_EQ(script.draws(), draws) << what;
         const Bopplet::TextTrace& trace = play().textTrace();

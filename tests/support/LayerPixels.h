@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ObjectLayer.h"
+#include "framework/RectShape.h"
 
 #include <QColor>
 #include <QImage>
@@ -22,6 +23,15 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 
 // Reading what a drawing left in an object layer, in its logical pixels.
 namespace testing_support {
+
+// A filled square of side pixels, the simplest object to draw and find again.
+inline framework::RectShape square(int side, const QColor& colour) {
+    framework::RectShape shape;
+    shape.setWidth(side);
+    shape.setHeight(side);
+    shape.setFillColor(colour);
+    return shape;
+}
 
 inline QColor layerPixel(const framework::ObjectLayer& layer, int x, int y) {
     const double ratio = layer.devicePixelRatio();

@@ -123,6 +123,15 @@ QString LoopbackHTTPServer::address(const QString& path) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
 }
 
+QString refusedAddress(const QString& path) {
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost, 0))
+        return {};
+    const quint16 port = closed.serverPort();
+    closed.close();
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+}
+
 void LoopbackHTTPServer::setReply(const QString& path, HTTPReply reply) {
     m_replies.insert(path, std::move(reply));
 }

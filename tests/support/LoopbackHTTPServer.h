@@ -78,4 +78,8 @@ private:
     int m_abandoned = 0;
 };
 
+// "http://127.0.0.1:<port>" + path for a port that was free a moment ago, so that a connection
+// to it is refused; the empty text when the system gave no port.
+QString refusedAddress(const QString& path);
+
 } // namespace testing_support

@@ -21,21 +21,32 @@ struct Draw {
     }
 };
 
+using Draws = std::vector<Draw>;
+
+// The draws of first followed by those of second, so that a test writes an expected order in
+// parts.
+inline Draws operator+(Draws first, const Draws& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 // Scripts every framework::Random for its lifetime: each draw takes the next number of the
 // queue (its low end once the queue is empty) and is recorded with its range, so a test can
 // check the exact order of draws. A scripted number outside its draw's range fails the test,
 // which is what a draw out of order usually looks like.
 class ScriptedRandom {
 public:
-    explicit ScriptedRandom(std::initializer_list<int> numbers = {}) : m_numbers(numbers) {
+    explicit ScriptedRandom(std::initializer_list<int> numbers = {})
+        : ScriptedRandom(std::vector<int>(numbers)) {}
+    explicit ScriptedRandom(const std::vector<int>& numbers)
+        : m_numbers(numbers.begin(), numbers.end()) {
         framework::Random::setSource([this](int low, int high) { return next(low, high); });
     }
     ~ScriptedRandom() { framework::Random::setSource({}); }
     ScriptedRandom(const ScriptedRandom&) = delete;
     ScriptedRandom& operator=(const ScriptedRandom&) = delete;
 
-    void push(int number) { m_numbers.push_back(number); }
-    const std::vector<Draw>& draws() const { return m_draws; }
+    const Draws& draws() const { return m_draws; }
     std::size_t remaining() const { return m_numbers.size(); }
 
 private:
@@ -52,7 +63,7 @@ private:
     }
 
     std::deque<int> m_numbers;
-    std::vector<Draw> m_draws;
+    Draws m_draws;
 };
 
 } // namespace testing_support

@@ -1,5 +1,8 @@
 #include "framework/AudioMixer.h"
+#include "framework/FileLauncher.h"
 #include "framework/Guard.h"
+#include "framework/MessageBox.h"
+#include "framework/NameResolution.h"
 #include "framework/Random.h"
 #include "framework/SingleInstance.h"
 #include "framework/SpecialFolder.h"
@@ -61,6 +64,9 @@ public:
         testing_support::runResetsAfterEachTest();
         framework::setFailureReporter({});
         framework::setClock({});
+        framework::setMessageBoxPresenter({});
+        framework::setFileLauncher({});
+        framework::setNameResolver({});
         refuseToOpenWebPages();
         framework::Random::setSource({});
         framework::SpecialFolder::setExecutablePath({});

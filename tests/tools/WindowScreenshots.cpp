@@ -11,6 +11,7 @@
 #include "services/WinErrors.h"
 #include "settings/WinPreferences.h"
 #include "support/LoopbackHTTPServer.h"
+#include "tests/app/RunAsProgram.h"
 #include "update/SystemProxy.h"
 #include "update/UpdateWindow.h"
 
@@ -97,10 +98,7 @@ bool playWindow(const QDir& folder) {
         QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() / 2, 400));
         return saveScreenshot(window, folder, QStringLiteral("play-window")) ? 0 : 1;
     };
-    int argc = 1;
-    char name[] = "Bopplet";
-    char* argv[] = {name, nullptr};
-    return startup.run(argc, argv) == 0;
+    return runAsProgram(startup) == 0;
 }
 
 // An offer as the feed check makes it at start-up, over the full-screen play window, its release

@@ -1,5 +1,6 @@
 #include "update/UpdaterEngine.h"
 
+#include "UpdateCheckFixture.h"
 #include "UpdateFeeds.h"
 
 #include "framework/Application.h"
@@ -21,25 +22,12 @@ using namespace update_test_feeds;
 
 namespace {
 
-// The running program is version 1.2.0; every message box and every offer is recorded.
-class FeedReaderTest : public ::testing::Test {
+// Feeds go straight to the engine's reader, for the application named "Bopplet".
+class FeedReaderTest : public UpdateCheckFixture {
 protected:
     void SetUp() override {
-        clearUpdateStore();
-        application.emplace();
-        application->setVersion(1, 2, 0);
+        UpdateCheckFixture::SetUp();
         UpdaterEngine::appname = QStringLiteral("Bopplet");
-        framework::setMessageBoxPresenter([this](const QString& text) { messages << text; });
-        update::setOfferPresenter([this](const update::UpdateOffer& offer) {
-            offers << offer;
-            lastVersionAtOffer << UpdaterEngine::LastUpdateVersion();
-        });
-    }
-
-    void TearDown() override {
-        UpdaterEngine::release();
-        framework::setMessageBoxPresenter({});
-        update::setOfferPresenter({});
     }
 
     // Reads feed as a check of the given kind; answers the offered version, if any.
@@ -52,11 +40,6 @@ protected:
             return std::nullopt;
         return offers.first().version;
     }
-
-    std::optional<framework::Application> application;
-    QStringList messages;
-    QList<update::UpdateOffer> offers;
-    QStringList lastVersionAtOffer;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "framework/HTTPSocket.h"
 #include "framework/Timer.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinting.h"
 #include "update/InstallerFile.h"
 
@@ -11,14 +12,10 @@
 #include <QMap>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <functional>
 
 using namespace update_test_feeds;
@@ -100,29 +97,6 @@ private:
     quint64 m_request = 0;
 };
 
-// Lowers the largest file this process may write, for as long as it lives; a write past it then
-// fails instead of ending the process.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
 } // namespace
 
 // From the feed to the started installer: the offer, Return for Install, four redirects, the
@@ -201,11 +175,8 @@ TEST_F(InstallerDownloadTest, TheWrittenInstallerReallyStarts) {
 // Each failure names itself and leaves the window open; a network error and a file that could not
 // be written forget the offered version, so that the next start offers it again.
 TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOfferedVersion) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const QString refused =
-        QStringLiteral("http://127.0.0.1:%1/installer.exe").arg(closed.serverPort());
-    closed.close();
+    const QString refused = testing_support::refusedAddress(QStringLiteral("/installer.exe"));
+    ASSERT_FALSE(refused.isEmpty());
     const QByteArray shortPage = "<html><body>Not Found</body></html>";
     HTTPReply longerUnannounced = HTTPReply::ok(installer + "x", "application/octet-stream");
     longerUnannounced.announceLength = false;
@@ -381,7 +352,7 @@ TEST_F(InstallerDownloadTest, ADownloadThatGrowsPastItsLengthIsCutOffAtOnce) {
 TEST_F(InstallerDownloadTest, AWriteThatFailsDeletesThePartialFileAndForgetsTheOfferedVersion) {
     UpdateWindow& window = offer(installerAddress(), installerLength, checkSum);
     {
-        const FileSizeLimit limit(installerLength / 4);
+        const testing_support::FileSizeLimit limit(installerLength / 4);
         install(window);
     }
     EXPECT_EQ(messages, QStringList{writeFailure});

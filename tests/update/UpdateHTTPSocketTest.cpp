@@ -1,5 +1,6 @@
 #include "update/UpdateHTTPSocket.h"
 
+#include "UpdateCheckFixture.h"
 #include "UpdateFeeds.h"
 
 #include "framework/Application.h"
@@ -15,7 +16,6 @@
 
 #include <QList>
 #include <QStringList>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,30 +36,21 @@ const QString tooManyRedirects = failedText + QStringLiteral("\n\nToo many redir
 // The running program is version 1.2.0 and the feed lies on the loopback server. Host names
 // resolve without the network, no system proxy is used unless a test asks for it, and every
 // message box and offer is recorded.
-class UpdateHTTPSocketTest : public ::testing::Test {
+class UpdateHTTPSocketTest : public UpdateCheckFixture {
 protected:
     void SetUp() override {
-        clearUpdateStore();
-        application.emplace();
-        application->setVersion(1, 2, 0);
-        framework::setMessageBoxPresenter([this](const QString& text) { messages << text; });
+        UpdateCheckFixture::SetUp();
         framework::setNameResolver([](const QString&, framework::AddressAnswer answer) {
             answer(QStringLiteral("192.0.2.1"));
         });
         update::setSystemProxyLookup([](const QString&) { return std::nullopt; });
-        update::setOfferPresenter([this](const update::UpdateOffer& offer) {
-            offers << offer;
-            lastVersionAtOffer << UpdaterEngine::LastUpdateVersion();
-        });
         server.setReply(feedPath, HTTPReply::ok(feedOf(item("1.2.0") + item("1.3.0"))));
     }
 
     void TearDown() override {
-        UpdaterEngine::release();
-        framework::setMessageBoxPresenter({});
+        UpdateCheckFixture::TearDown();
         framework::setNameResolver({});
         update::setSystemProxyLookup({});
-        update::setOfferPresenter({});
         update::setFeedSocketMaker({});
     }
 
@@ -81,10 +72,6 @@ protected:
     void check(CheckKind kind) { check(kind, server.address(feedPath)); }
 
     LoopbackHTTPServer server;
-    std::optional<framework::Application> application;
-    QStringList messages;
-    QList<update::UpdateOffer> offers;
-    QStringList lastVersionAtOffer;
 };
 
 } // namespace
@@ -193,11 +180,8 @@ TEST_F(UpdateHTTPSocketTest, EveryOtherResponseGoesToTheReaderWhichReportsOnlyTo
 }
 
 TEST_F(UpdateHTTPSocketTest, AFailedRequestEndsTheCheckSilentlyEvenForAUser) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const QString refused =
-        QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(closed.serverPort());
-    closed.close();
+    const QString refused = testing_support::refusedAddress(QStringLiteral("/appcast.xml"));
+    ASSERT_FALSE(refused.isEmpty());
     HTTPReply tooLong =
         HTTPReply::ok(feedOf(item("1.3.0") + QByteArray(UpdateHTTPSocket::maximumFeedLength, ' ')));
     tooLong.announceLength = false;

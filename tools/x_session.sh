@@ -1,0 +1,37 @@
+# shellcheck shell=bash
+# Sourced by the scripts that run the real program under Xvfb (bench_play_window.sh,
+# check_menu_commands.sh): the check that their probe is built, the X server, and a new user's
+# home.
+
+# Ends the script unless the probe $1 of the build folder $2 is built.
+require_probe() {
+    if [[ ! -x $1 ]]; then
+        echo "The probe is not built: it needs the XTest and Damage development files." >&2
+        echo "Install them (apt-get install libxtst-dev libxdamage-dev), then configure and" >&2
+        echo "build $2 again." >&2
+        exit 1
+    fi
+}
+
+# Starts the calling script again, with the arguments that follow $1, inside a new Xvfb whose
+# screen is $1 (WIDTHxHEIGHT); inside that server it returns at once.
+run_in_xvfb() {
+    local screen=$1
+    shift
+    if [[ -z "${BOPPLET_IN_XVFB:-}" ]]; then
+        exec env BOPPLET_IN_XVFB=1 xvfb-run -a -s "-screen 0 ${screen}x24" "$0" "$@"
+    fi
+}
+
+# A new user, with nothing saved yet: home, data, settings and runtime folders in a temporary
+# folder that goes when the script ends, the program on X and on the dummy audio driver unless
+# another is set. settings_file is where the program keeps its settings file.
+use_new_home() {
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+    export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run
+    export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    # shellcheck disable=SC2034 # read by the scripts that source this one
+    settings_file="$XDG_DATA_HOME/Varnlow Software/Bopplet/VLS.pref"
+}
