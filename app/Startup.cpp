@@ -44,6 +44,10 @@ int Startup::run(int& argc, char** argv) {
     // Set once, here; the preferences store and the maker's folder read them from Qt.
     QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
     QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
+    // Each window carries its menu bar inside it, as the windows' layouts expect (the play window
+    // hides its own). A desktop's global menu would also have Qt ask the session bus for one,
+    // and wait for the answer, when the first window is made on the way to the play window.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     std::optional<QApplication> runtime;
     if (!QCoreApplication::instance()) {
         if (!hasDisplay()) {

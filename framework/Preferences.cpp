@@ -24,6 +24,10 @@ bool Preferences::contains(const QString& key) const {
 
 void Preferences::setValue(const QString& key, const QString& value) {
     QSettings settings = store();
+    // The same value again would only rewrite the file and wait for the disk: the update engine
+    // sets its launch flag at every start, on the way to the first paint.
+    if (settings.contains(key) && settings.value(key).toString() == value)
+        return;
     settings.setValue(key, value);
     settings.sync();
 }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <utility>
+#include <vector>
 
 namespace framework {
 
@@ -42,36 +43,6 @@ bool holdsStatement(sqlite3* connection, const char* text, const char* end) {
     }
     return false;
 }
-
-// Owns one prepared statement.
-class Statement final {
-public:
-    Statement(sqlite3* connection, const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        const char* const end = text.constData() + text.size();
-        const char* tail = nullptr;
-        m_result = sqlite3_prepare_v2(connection, text.constData(), static_cast<int>(text.size()),
-                                      &m_native, &tail);
-        if (m_result == SQLITE_OK && !m_native)
-            m_emptyStatement = true;
-        else if (m_result == SQLITE_OK && tail && holdsStatement(connection, tail, end))
-            m_extraStatements = true;
-    }
-    ~Statement() { sqlite3_finalize(m_native); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    sqlite3_stmt* native() const { return m_native; }
-    bool isPrepared() const { return m_result == SQLITE_OK && m_native; }
-    bool isEmpty() const { return m_emptyStatement; }
-    bool hasExtraStatements() const { return m_extraStatements; }
-
-private:
-    sqlite3_stmt* m_native = nullptr;
-    int m_result = SQLITE_OK;
-    bool m_emptyStatement = false;
-    bool m_extraStatements = false;
-};
 
 int bindParameter(sqlite3_stmt* statement, int index, const QVariant& value) {
     if (value.isNull())
@@ -118,6 +89,36 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
 }
 
 } // namespace
+
+// Owns one prepared statement.
+class SQLiteDatabase::Statement final {
+public:
+    Statement(sqlite3* connection, const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        const char* const end = text.constData() + text.size();
+        const char* tail = nullptr;
+        m_result = sqlite3_prepare_v2(connection, text.constData(), static_cast<int>(text.size()),
+                                      &m_native, &tail);
+        if (m_result == SQLITE_OK && !m_native)
+            m_emptyStatement = true;
+        else if (m_result == SQLITE_OK && tail && holdsStatement(connection, tail, end))
+            m_extraStatements = true;
+    }
+    ~Statement() { sqlite3_finalize(m_native); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* native() const { return m_native; }
+    bool isPrepared() const { return m_result == SQLITE_OK && m_native; }
+    bool isEmpty() const { return m_emptyStatement; }
+    bool hasExtraStatements() const { return m_extraStatements; }
+
+private:
+    sqlite3_stmt* m_native = nullptr;
+    int m_result = SQLITE_OK;
+    bool m_emptyStatement = false;
+    bool m_extraStatements = false;
+};
 
 SQLiteDatabase::SQLiteDatabase() = default;
 
@@ -193,34 +194,10 @@ void SQLiteDatabase::sqlExecute(const QString& sql, const QVariantList& paramete
 }
 
 Handle<RecordSet> SQLiteDatabase::sqlSelect(const QString& sql, const QVariantList& parameters) {
-    if (!m_connection) {
-        fail(QStringLiteral("the database is not connected"));
+    const std::unique_ptr<Statement> statement = prepare(sql, parameters);
+    if (!statement)
         return nullptr;
-    }
-    sqlite3* connection = m_connection->native();
-    const Statement statement(connection, sql);
-    if (statement.hasExtraStatements()) {
-        fail(QStringLiteral("only one statement may run at a time"));
-        return nullptr;
-    }
-    if (!statement.isPrepared()) {
-        fail(statement.isEmpty() ? QStringLiteral("no statement was given")
-                                 : m_connection->lastError());
-        return nullptr;
-    }
-    sqlite3_stmt* native = statement.native();
-    if (sqlite3_bind_parameter_count(native) != parameters.size()) {
-        fail(QStringLiteral("the statement takes %1 parameters, %2 were given")
-                 .arg(sqlite3_bind_parameter_count(native))
-                 .arg(parameters.size()));
-        return nullptr;
-    }
-    for (int index = 0; index < parameters.size(); ++index) {
-        if (bindParameter(native, index + 1, parameters[index]) != SQLITE_OK) {
-            fail(m_connection->lastError());
-            return nullptr;
-        }
-    }
+    sqlite3_stmt* native = statement->native();
     QStringList columns;
     for (int column = 0; column < sqlite3_column_count(native); ++column)
         columns << QString::fromUtf8(sqlite3_column_name(native, column));
@@ -238,6 +215,61 @@ Handle<RecordSet> SQLiteDatabase::sqlSelect(const QString& sql, const QVariantLi
     }
     succeed();
     return makeHandle<RecordSet>(std::move(columns), std::move(rows));
+}
+
+std::optional<std::vector<qint64>> SQLiteDatabase::selectIntegers(const QString& sql,
+                                                                  const QVariantList& parameters) {
+    const std::unique_ptr<Statement> statement = prepare(sql, parameters);
+    if (!statement)
+        return std::nullopt;
+    sqlite3_stmt* native = statement->native();
+    if (sqlite3_column_count(native) < 1) {
+        fail(QStringLiteral("the query returns no column"));
+        return std::nullopt;
+    }
+    std::vector<qint64> values;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(native)) == SQLITE_ROW)
+        values.push_back(sqlite3_column_int64(native, 0));
+    if (result != SQLITE_DONE) {
+        fail(m_connection->lastError());
+        return std::nullopt;
+    }
+    succeed();
+    return values;
+}
+
+std::unique_ptr<SQLiteDatabase::Statement> SQLiteDatabase::prepare(const QString& sql,
+                                                                   const QVariantList& parameters) {
+    if (!m_connection) {
+        fail(QStringLiteral("the database is not connected"));
+        return nullptr;
+    }
+    sqlite3* connection = m_connection->native();
+    auto statement = std::make_unique<Statement>(connection, sql);
+    if (statement->hasExtraStatements()) {
+        fail(QStringLiteral("only one statement may run at a time"));
+        return nullptr;
+    }
+    if (!statement->isPrepared()) {
+        fail(statement->isEmpty() ? QStringLiteral("no statement was given")
+                                  : m_connection->lastError());
+        return nullptr;
+    }
+    sqlite3_stmt* native = statement->native();
+    if (sqlite3_bind_parameter_count(native) != parameters.size()) {
+        fail(QStringLiteral("the statement takes %1 parameters, %2 were given")
+                 .arg(sqlite3_bind_parameter_count(native))
+                 .arg(parameters.size()));
+        return nullptr;
+    }
+    for (int index = 0; index < parameters.size(); ++index) {
+        if (bindParameter(native, index + 1, parameters[index]) != SQLITE_OK) {
+            fail(m_connection->lastError());
+            return nullptr;
+        }
+    }
+    return statement;
 }
 
 } // namespace framework

@@ -8,6 +8,8 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace framework {
 
@@ -44,13 +46,20 @@ public:
     void sqlExecute(const QString& sql, const QVariantList& parameters = {});
     // Runs one query; nil when it failed.
     Handle<RecordSet> sqlSelect(const QString& sql, const QVariantList& parameters = {});
+    // Runs one query and answers the first column of its rows as whole numbers; nothing when it
+    // failed. For long lists, where a record set would hold a value object for every field.
+    std::optional<std::vector<qint64>> selectIntegers(const QString& sql,
+                                                      const QVariantList& parameters = {});
 
     bool error() const { return m_error; }
     QString errorMessage() const { return m_errorMessage; }
 
 private:
     class Connection;
+    class Statement;
     bool open(OpenMode mode, bool mayCreate);
+    // Nil, with the failure recorded, when sql does not prepare or its parameters do not bind.
+    std::unique_ptr<Statement> prepare(const QString& sql, const QVariantList& parameters);
     void fail(const QString& message);
     void succeed();
 

@@ -1,10 +1,12 @@
 #include "play/VersePicker.h"
 
+#include "framework/FolderItem.h"
 #include "framework/SQLiteDatabase.h"
 
 #include <QVariantList>
 
 #include <cstddef>
+#include <exception>
 
 namespace play {
 namespace {
@@ -16,8 +18,8 @@ QString testamentCondition(Testament testament) {
                                        : QStringLiteral("BookNumber LIKE 'NT%'");
 }
 
-// The one query for a verse when the row ids cannot be read (a table without them): the
-// database orders every verse of the testament at random.
+// The one query for a verse when the row ids cannot be read (a table without them) or are not
+// read yet: the database orders every verse of the testament at random.
 QString randomVerseQuery(Testament testament) {
     return QStringLiteral("SELECT BookName, Chapter, VerseNumber, Verse  FROM VLSTable WHERE ") +
            testamentCondition(testament) + QStringLiteral(" ORDER BY RANDOM() LIMIT 1");
@@ -27,35 +29,63 @@ std::size_t slot(Testament testament) {
     return testament == Testament::Old ? 0 : 1;
 }
 
+QString rowIdQuery(Testament testament) {
+    return QStringLiteral("SELECT rowid FROM VLSTable WHERE ") + testamentCondition(testament);
+}
+
 } // namespace
 
-void VersePicker::prepare(framework::SQLiteDatabase& database) {
+void VersePicker::prepare(const framework::SQLiteDatabase& database) {
+    follow(database);
+    if (m_reading.isPending() || (m_rowIds[0] && m_rowIds[1]))
+        return;
+    const QString path = database.path();
+    m_reading.start([path] { return readRowIds(path); });
+}
+
+VersePicker::TestamentIds VersePicker::readRowIds(const QString& path) {
+    TestamentIds ids;
+    framework::SQLiteDatabase database{framework::FolderItem(path)};
+    if (!database.connect())
+        return ids;
     for (const Testament testament : {Testament::Old, Testament::New})
-        rowIds(database, testament);
+        ids[slot(testament)] = database.selectIntegers(rowIdQuery(testament));
+    return ids;
+}
+
+void VersePicker::follow(const framework::SQLiteDatabase& database) {
+    if (m_database == &database && m_path == database.path())
+        return;
+    m_database = &database;
+    m_path = database.path();
+    m_rowIds = {};
+    // Waits for a reading of the other database that is still under way.
+    m_reading = {};
 }
 
 const VersePicker::RowIds* VersePicker::rowIds(framework::SQLiteDatabase& database,
                                                Testament testament) {
-    if (m_database != &database || m_path != database.path()) {
-        m_database = &database;
-        m_path = database.path();
-        m_rowIds = {};
+    follow(database);
+    if (m_reading.isPending()) {
+        if (!m_reading.isReady())
+            return nullptr;
+        TestamentIds read;
+        try {
+            read = m_reading.take();
+        } catch (const std::exception&) {
+            // Read here instead, below.
+        }
+        for (std::size_t index = 0; index < read.size(); ++index) {
+            if (!m_rowIds[index])
+                m_rowIds[index] = std::move(read[index]);
+        }
     }
     std::optional<RowIds>& ids = m_rowIds[slot(testament)];
     if (ids)
         return &*ids;
-    const framework::Handle<framework::RecordSet> rows = database.sqlSelect(
-        QStringLiteral("SELECT rowid AS id FROM VLSTable WHERE ") + testamentCondition(testament));
     // Not kept: a failure is asked again next time, which costs no more than the failed query.
-    if (database.error() || rows.isNil())
-        return nullptr;
-    RowIds read;
-    read.reserve(static_cast<std::size_t>(rows->recordCount()));
-    const QString id = QStringLiteral("id");
-    for (; !rows->eof(); rows->moveNext())
-        read.push_back(rows->value(id).toLongLong());
-    ids = std::move(read);
-    return &*ids;
+    ids = database.selectIntegers(rowIdQuery(testament));
+    return ids ? &*ids : nullptr;
 }
 
 framework::Handle<framework::RecordSet> VersePicker::pick(framework::SQLiteDatabase& database,

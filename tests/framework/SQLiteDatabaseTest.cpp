@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using framework::FolderItem;
 using framework::OpenMode;
 using framework::SQLiteDatabase;
@@ -66,6 +68,19 @@ TEST_F(SQLiteDatabaseTest, BoundParametersStayDataAndNeverBecomeSql) {
     EXPECT_EQ(found->field(QStringLiteral("Name")), QStringLiteral("Ada"));
 }
 
+TEST_F(SQLiteDatabaseTest, SelectsTheFirstColumnOfEveryRowAsWholeNumbers) {
+    SQLiteDatabase database(makeNames());
+    ASSERT_TRUE(database.connect());
+    EXPECT_EQ(database.selectIntegers(QStringLiteral("SELECT rowid, Name FROM Names")),
+              (std::vector<qint64>{1, 2}));
+    EXPECT_EQ(database.selectIntegers(QStringLiteral("SELECT Born FROM Names WHERE Name = ?"),
+                                      {QStringLiteral("Ada")}),
+              (std::vector<qint64>{1815}));
+    EXPECT_EQ(database.selectIntegers(QStringLiteral("SELECT rowid FROM Names WHERE Born > 2000")),
+              std::vector<qint64>());
+    EXPECT_FALSE(database.error());
+}
+
 TEST_F(SQLiteDatabaseTest, FailuresSetTheErrorFlagAndMessageAndASuccessClearsThem) {
     SQLiteDatabase database(makeNames());
     ASSERT_TRUE(database.connect());
@@ -85,6 +100,9 @@ TEST_F(SQLiteDatabaseTest, FailuresSetTheErrorFlagAndMessageAndASuccessClearsThe
         EXPECT_TRUE(database.sqlSelect(QString::fromLatin1(sql), parameters).isNil()) << sql;
         EXPECT_TRUE(database.error()) << sql;
         EXPECT_FALSE(database.errorMessage().isEmpty()) << sql;
+        database.sqlExecute(QStringLiteral("SELECT 1"));
+        EXPECT_FALSE(database.selectIntegers(QString::fromLatin1(sql), parameters)) << sql;
+        EXPECT_TRUE(database.error()) << sql;
     }
     database.sqlExecute(QStringLiteral("SELECT count(*) FROM Names"));
     EXPECT_FALSE(database.error());
