@@ -48,6 +48,9 @@ void measureOutput(void*, Uint8* stream, int length) {
 }
 
 bool openDevice() {
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody reads, and the
+    // program would no longer end when the session or the user asks it to.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         if (Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, chunkSizeFrames) == 0)
             return true;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 using framework::AudioMixer;
 using framework::FolderItem;
 using framework::Sound;
@@ -94,4 +97,18 @@ TEST_F(SoundTest, WithoutAUsableAudioDeviceSoundsStillLoadAndPlaySilently) {
         EXPECT_EQ(AudioMixer::acquire()->driverName(), QStringLiteral("dummy"));
     }
     qputenv("SDL_AUDIODRIVER", saved);
+}
+
+TEST_F(SoundTest, InterruptAndTerminationSignalsStillEndTheProgramOnceTheAudioIsOpen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                const std::shared_ptr<AudioMixer> mixer = AudioMixer::acquire();
+                std::raise(signal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(signal), "")
+            << signal;
+    }
 }
