@@ -1,7 +1,6 @@
 #include "framework/AudioMixer.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "framework/AudioLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,19 +49,20 @@ void measureOutput(void*, Uint8* stream, int length) {
 bool openDevice() {
     // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody reads, and the
     // program would no longer end when the session or the user asks it to.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        if (Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, chunkSizeFrames) == 0)
+    audio().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (audio().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (audio().Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels,
+                                  chunkSizeFrames) == 0)
             return true;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     // No usable device (none present, or a driver named that does not exist): go silent.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    audio().SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (audio().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
-    if (Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, chunkSizeFrames) == 0)
+    if (audio().Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, chunkSizeFrames) == 0)
         return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
@@ -76,25 +76,25 @@ std::weak_ptr<AudioMixer>& sharedMixer() {
 std::shared_ptr<AudioMixer> AudioMixer::acquire() {
     if (std::shared_ptr<AudioMixer> mixer = sharedMixer().lock())
         return mixer;
-    if (!openDevice())
+    if (!audioLibrary() || !openDevice())
         return nullptr;
-    Mix_AllocateChannels(mixingChannels);
-    Mix_ReserveChannels(speechChannel + 1);
-    Mix_SetPostMix(&measureOutput, nullptr);
+    audio().Mix_AllocateChannels(mixingChannels);
+    audio().Mix_ReserveChannels(speechChannel + 1);
+    audio().Mix_SetPostMix(&measureOutput, nullptr);
     std::shared_ptr<AudioMixer> mixer(new AudioMixer());
     sharedMixer() = mixer;
     return mixer;
 }
 
 AudioMixer::~AudioMixer() {
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio().Mix_SetPostMix(nullptr, nullptr);
+    audio().Mix_HaltChannel(-1);
+    audio().Mix_CloseAudio();
+    audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 QString AudioMixer::driverName() const {
-    const char* name = SDL_GetCurrentAudioDriver();
+    const char* name = audio().SDL_GetCurrentAudioDriver();
     return name ? QString::fromUtf8(name) : QString();
 }
 

@@ -21,7 +21,8 @@ public:
     // nor a sound the speech's.
     static constexpr int speechChannel = 0;
 
-    // The shared mixer, opened on first use; nil when not even the dummy driver opens.
+    // The shared mixer, opened on first use; nil when not even the dummy driver opens or the
+    // audio libraries are missing.
     static std::shared_ptr<AudioMixer> acquire();
 
     ~AudioMixer();

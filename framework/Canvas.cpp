@@ -8,6 +8,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 namespace framework {
 namespace {
@@ -42,6 +45,20 @@ void Canvas::setBackdrop(SharedHandle<Picture> backdrop) {
     update();
 }
 
+void Canvas::afterFirstPaint(std::function<void()> work) {
+    m_afterFirstPaint.push_back(std::move(work));
+    if (m_painted)
+        runAfterFirstPaint();
+}
+
+void Canvas::runAfterFirstPaint() {
+    // Queued: the paint is flushed to the screen when the paint event has returned.
+    for (std::function<void()>& work : std::exchange(m_afterFirstPaint, {}))
+        QTimer::singleShot(0, this, [work = std::move(work)] {
+            dispatch("work after a canvas's first paint", work);
+        });
+}
+
 void Canvas::paintEvent(QPaintEvent* event) {
     dispatch("a canvas's Paint event", [&] {
         fitLayer();
@@ -65,6 +82,10 @@ void Canvas::paintEvent(QPaintEvent* event) {
             painter.drawImage(QRectF(drawn), image, source);
         }
     });
+    if (!m_painted) {
+        m_painted = true;
+        runAfterFirstPaint();
+    }
 }
 
 void Canvas::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace framework {
 
 class Object2D;
@@ -33,6 +36,11 @@ public:
     const SharedHandle<Picture>& backdrop() const { return m_backdrop; }
     void setBackdrop(SharedHandle<Picture> backdrop);
 
+    // Runs work from the event loop once the canvas's first paint has gone to the screen (at the
+    // next turn of the loop when that has happened already): for what the first picture of a
+    // window does not need. Inside the framework's guard, like any entry point.
+    void afterFirstPaint(std::function<void()> work);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -40,10 +48,13 @@ protected:
 private:
     // Grows the layer to the screen and to the canvas, at the canvas's pixel ratio.
     void fitLayer();
+    void runAfterFirstPaint();
     QColor backgroundColor() const;
 
     ObjectLayer m_layer;
     SharedHandle<Picture> m_backdrop;
+    bool m_painted = false;
+    std::vector<std::function<void()>> m_afterFirstPaint;
 };
 
 } // namespace framework

@@ -1,10 +1,10 @@
 #include "framework/EspeakVoice.h"
 
+#include "framework/AudioLibrary.h"
+
 #include "framework/Exceptions.h"
 
 #include <QByteArray>
-
-#include <espeak-ng/espeak_ng.h>
 
 #include <array>
 #include <exception>
@@ -22,7 +22,7 @@ constexpr int endSynthesis = 1;
 
 QString statusText(espeak_ng_STATUS status) {
     std::array<char, 512> buffer{};
-    espeak_ng_GetStatusCodeMessage(status, buffer.data(), buffer.size());
+    audio().espeak_ng_GetStatusCodeMessage(status, buffer.data(), buffer.size());
     return QString::fromLocal8Bit(buffer.data());
 }
 
@@ -58,15 +58,15 @@ void throwOnFailure(espeak_ng_STATUS status, const QString& operation) {
 void startLibrary() {
     static std::once_flag s_started;
     std::call_once(s_started, [] {
-        espeak_ng_InitializePath(nullptr);
+        audio().espeak_ng_InitializePath(nullptr);
         espeak_ng_ERROR_CONTEXT context = nullptr;
-        const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-        espeak_ng_ClearErrorContext(&context);
+        const espeak_ng_STATUS status = audio().espeak_ng_Initialize(&context);
+        audio().espeak_ng_ClearErrorContext(&context);
         throwOnFailure(status, QStringLiteral("load the speech data"));
         throwOnFailure(
-            espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, pieceLengthMs, nullptr),
+            audio().espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, pieceLengthMs, nullptr),
             QStringLiteral("prepare speech output"));
-        espeak_SetSynthCallback(&receive);
+        audio().espeak_SetSynthCallback(&receive);
     });
 }
 
@@ -85,9 +85,9 @@ QString withoutControlCharacters(QString text) {
 
 std::unique_ptr<EspeakVoice> EspeakVoice::open() {
     startLibrary();
-    throwOnFailure(espeak_ng_SetVoiceByName(voiceName),
+    throwOnFailure(audio().espeak_ng_SetVoiceByName(voiceName),
                    QStringLiteral("load the voice \"%1\"").arg(QLatin1String(voiceName)));
-    const int sampleRate = espeak_ng_GetSampleRate();
+    const int sampleRate = audio().espeak_ng_GetSampleRate();
     if (sampleRate <= 0)
         throw RuntimeException(QStringLiteral("espeak-ng reports no sample rate"));
     return std::unique_ptr<EspeakVoice>(new EspeakVoice(sampleRate));
@@ -99,8 +99,8 @@ void EspeakVoice::synthesise(const QString& text, const Sink& sink) const {
     constexpr unsigned int plainUtf8 = espeakCHARS_UTF8;
     Synthesis synthesis{sink, nullptr};
     const espeak_ng_STATUS status =
-        espeak_ng_Synthesize(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
-                             POS_CHARACTER, 0, plainUtf8, nullptr, &synthesis);
+        audio().espeak_ng_Synthesize(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
+                                     POS_CHARACTER, 0, plainUtf8, nullptr, &synthesis);
     if (synthesis.failure)
         std::rethrow_exception(synthesis.failure);
     if (status != ENS_SPEECH_STOPPED)

@@ -1,12 +1,12 @@
 #include "framework/Sound.h"
 
+#include "framework/AudioLibrary.h"
+
 #include "framework/AudioMixer.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 
 #include <QFile>
-
-#include <SDL_mixer.h>
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ class Sound::Chunk final {
 public:
     Chunk(std::shared_ptr<AudioMixer> mixer, Mix_Chunk* native)
         : m_mixer(std::move(mixer)), m_native(native) {}
-    ~Chunk() { Mix_FreeChunk(m_native); }
+    ~Chunk() { audio().Mix_FreeChunk(m_native); }
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
 
@@ -36,58 +36,85 @@ constexpr int fullVolume = 255;
 Handle<Sound> Sound::open(const FolderItem& file) {
     if (!file.exists() || file.isDirectory())
         return nullptr;
+    QFile sound(file.path());
+    if (!sound.open(QIODevice::ReadOnly))
+        return nullptr;
+    // "RIFF", the length of the rest, "WAVE".
+    const QByteArray header = sound.read(12);
+    if (header.size() < 12 || !header.startsWith("RIFF") || !header.endsWith("WAVE"))
+        return nullptr;
+    return Handle<Sound>(std::unique_ptr<Sound>(new Sound(file.path())));
+}
+
+Sound::Sound(QString path) : m_path(std::move(path)) {}
+
+const Sound::Chunk* Sound::chunk() const {
+    if (m_read)
+        return m_chunk.get();
+    m_read = true;
     std::shared_ptr<AudioMixer> mixer = AudioMixer::acquire();
-    if (!mixer)
+    if (!mixer) {
+        m_failure = QStringLiteral("no audio output");
         return nullptr;
-    Mix_Chunk* native = Mix_LoadWAV(QFile::encodeName(file.path()).constData());
-    if (!native)
+    }
+    Mix_Chunk* native = audio().Mix_LoadWAV(QFile::encodeName(m_path).constData());
+    if (!native) {
+        m_failure = QString::fromUtf8(audio().SDL_GetError());
         return nullptr;
+    }
     // The loader converts to the mixer's format in a buffer up to four times the result and keeps
     // all of it; a sound kept for the whole run needs only its converted samples.
     if (native->allocated && native->alen > 0) {
-        if (void* fitted = SDL_realloc(native->abuf, native->alen))
+        if (void* fitted = audio().SDL_realloc(native->abuf, native->alen))
             native->abuf = static_cast<Uint8*>(fitted);
     }
-    return Handle<Sound>(
-        std::unique_ptr<Sound>(new Sound(std::make_unique<Chunk>(std::move(mixer), native))));
+    m_chunk = std::make_unique<Chunk>(std::move(mixer), native);
+    return m_chunk.get();
 }
-
-Sound::Sound(std::unique_ptr<Chunk> chunk) : m_chunk(std::move(chunk)) {}
 
 Sound::~Sound() {
     stop();
 }
 
 void Sound::play() {
-    const int channel = Mix_PlayChannel(-1, m_chunk->native(), 0);
-    if (channel < 0)
+    const Chunk* samples = chunk();
+    if (!samples)
         throw RuntimeException(
-            QStringLiteral("cannot play a sound: %1").arg(QString::fromUtf8(Mix_GetError())));
+            QStringLiteral("cannot play the sound %1: %2").arg(m_path, m_failure));
+    const int channel = audio().Mix_PlayChannel(-1, samples->native(), 0);
+    if (channel < 0)
+        throw RuntimeException(QStringLiteral("cannot play a sound: %1")
+                                   .arg(QString::fromUtf8(audio().SDL_GetError())));
     m_channel = channel;
     applyPan();
 }
 
 void Sound::stop() {
     if (isPlaying())
-        Mix_HaltChannel(m_channel);
+        audio().Mix_HaltChannel(m_channel);
 }
 
 bool Sound::isPlaying() const {
-    return m_channel >= 0 && Mix_Playing(m_channel) && Mix_GetChunk(m_channel) == m_chunk->native();
+    return m_chunk && m_channel >= 0 && audio().Mix_Playing(m_channel) &&
+           audio().Mix_GetChunk(m_channel) == m_chunk->native();
 }
 
 int Sound::lengthMs() const {
+    const Chunk* samples = chunk();
+    if (!samples)
+        return 0;
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
     // The chunk holds its samples in the mixer's format, which the open mixer answers.
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0 || channels <= 0)
+    if (audio().Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0 ||
+        channels <= 0)
         return 0;
     const auto bytesPerFrame = static_cast<qint64>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
     if (bytesPerFrame <= 0)
         return 0;
     constexpr qint64 msPerSecond = 1000;
-    return static_cast<int>(m_chunk->native()->alen / bytesPerFrame * msPerSecond / frequency);
+    return static_cast<int>(samples->native()->alen / bytesPerFrame * msPerSecond / frequency);
 }
 
 void Sound::setPan(int pan) {
@@ -100,8 +127,8 @@ void Sound::applyPan() const {
     // Balance: the centre keeps both sides at full volume, each end silences the other side.
     const int left = fullVolume * (panRight - m_pan) / panRight;
     const int right = fullVolume * (m_pan - panLeft) / panRight;
-    Mix_SetPanning(m_channel, static_cast<Uint8>(std::min(left, fullVolume)),
-                   static_cast<Uint8>(std::min(right, fullVolume)));
+    audio().Mix_SetPanning(m_channel, static_cast<Uint8>(std::min(left, fullVolume)),
+                           static_cast<Uint8>(std::min(right, fullVolume)));
 }
 
 } // namespace framework

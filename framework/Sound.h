@@ -2,6 +2,8 @@
 
 #include "framework/Handle.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace framework {
@@ -9,25 +11,27 @@ namespace framework {
 class AudioMixer;
 class FolderItem;
 
-// A sound loaded into memory, played on a mixer channel of its own choosing. Playing it again
-// while it plays starts it once more on another channel; stop and isPlaying concern the latest.
+// A WAVE sound, played on a mixer channel of its own choosing. Playing it again while it plays
+// starts it once more on another channel; stop and isPlaying concern the latest. Its samples are
+// read into memory when it first plays (or is measured), so opening one needs no audio device.
 class Sound final {
 public:
     static constexpr int panLeft = -100;
     static constexpr int panRight = 100;
 
-    // Nil when the file is missing, is no sound, or no audio (not even a silent one) is there.
+    // Nil when the file is missing or is no WAVE file.
     static Handle<Sound> open(const FolderItem& file);
 
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    // Throws RuntimeException when the mixer has no free channel.
+    // Throws RuntimeException when the file does not decode, no audio (not even a silent one)
+    // is there, or the mixer has no free channel.
     void play();
     void stop();
     bool isPlaying() const;
-    // How long one play lasts, as the mixer plays it.
+    // How long one play lasts, as the mixer plays it; 0 when it cannot play.
     int lengthMs() const;
 
     int pan() const { return m_pan; }
@@ -37,10 +41,15 @@ public:
 
 private:
     class Chunk;
-    explicit Sound(std::unique_ptr<Chunk> chunk);
+    explicit Sound(QString path);
+    // The samples, read at the first call; nil when they cannot be (then m_failure says why).
+    const Chunk* chunk() const;
     void applyPan() const;
 
-    std::unique_ptr<Chunk> m_chunk;
+    QString m_path;
+    mutable std::unique_ptr<Chunk> m_chunk;
+    mutable bool m_read = false;
+    mutable QString m_failure;
     int m_channel = -1;
     int m_pan = 0;
 };

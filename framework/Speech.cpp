@@ -4,7 +4,14 @@
 
 namespace framework {
 
-Speech::Speech() : m_engine(SpeechEngine::acquire()) {}
+Speech::Speech() = default;
+
+void Speech::prepare() {
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    m_engine = SpeechEngine::acquire();
+}
 
 Speech::~Speech() {
     if (m_engine)
@@ -12,6 +19,7 @@ Speech::~Speech() {
 }
 
 void Speech::speak(const QString& text) {
+    prepare();
     if (m_engine)
         m_utterance = m_engine->speak(text);
 }

@@ -1,13 +1,12 @@
 #include "framework/SpeechEngine.h"
 
+#include "framework/AudioLibrary.h"
+
 #include "framework/AudioMixer.h"
 #include "framework/EspeakVoice.h"
 #include "framework/Exceptions.h"
 
 #include <QLoggingCategory>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +39,7 @@ struct OutputFormat {
 
 OutputFormat outputFormat() {
     OutputFormat output;
-    if (Mix_QuerySpec(&output.rate, &output.format, &output.channels) == 0)
+    if (audio().Mix_QuerySpec(&output.rate, &output.format, &output.channels) == 0)
         throw RuntimeException(QStringLiteral("the audio device is not open"));
     return output;
 }
@@ -62,11 +61,14 @@ void logSilence(const std::exception& failure) {
 class SpeechEngine::Channel final {
 public:
     Channel(SpeechEngine& engine, int silentBytes) : m_silence(silentBytes, 0) {
-        m_chunk = Mix_QuickLoad_RAW(m_silence.data(), static_cast<Uint32>(m_silence.size()));
-        if (m_chunk && Mix_PlayChannel(AudioMixer::speechChannel, m_chunk, loopForever) >= 0 &&
-            Mix_RegisterEffect(AudioMixer::speechChannel, &replaceSound, nullptr, &engine) != 0)
+        m_chunk =
+            audio().Mix_QuickLoad_RAW(m_silence.data(), static_cast<Uint32>(m_silence.size()));
+        if (m_chunk &&
+            audio().Mix_PlayChannel(AudioMixer::speechChannel, m_chunk, loopForever) >= 0 &&
+            audio().Mix_RegisterEffect(AudioMixer::speechChannel, &replaceSound, nullptr,
+                                       &engine) != 0)
             return;
-        const QString reason = QString::fromUtf8(Mix_GetError());
+        const QString reason = QString::fromUtf8(audio().SDL_GetError());
         release();
         throw RuntimeException(QStringLiteral("cannot open the speech channel: %1").arg(reason));
     }
@@ -82,10 +84,10 @@ private:
 
     void release() {
         // Unregistering locks out the audio thread: the engine is never called after this.
-        Mix_UnregisterEffect(AudioMixer::speechChannel, &replaceSound);
-        Mix_HaltChannel(AudioMixer::speechChannel);
+        audio().Mix_UnregisterEffect(AudioMixer::speechChannel, &replaceSound);
+        audio().Mix_HaltChannel(AudioMixer::speechChannel);
         if (m_chunk)
-            Mix_FreeChunk(m_chunk);
+            audio().Mix_FreeChunk(m_chunk);
         m_chunk = nullptr;
     }
 
@@ -97,32 +99,33 @@ private:
 class SpeechEngine::Converter final {
 public:
     Converter(int sourceRate, const OutputFormat& output)
-        : m_stream(SDL_NewAudioStream(AUDIO_S16SYS, 1, sourceRate, output.format,
-                                      static_cast<Uint8>(output.channels), output.rate)) {
+        : m_stream(audio().SDL_NewAudioStream(AUDIO_S16SYS, 1, sourceRate, output.format,
+                                              static_cast<Uint8>(output.channels), output.rate)) {
         if (!m_stream)
             throw RuntimeException(QStringLiteral("cannot convert speech for the mixer: %1")
-                                       .arg(QString::fromUtf8(SDL_GetError())));
+                                       .arg(QString::fromUtf8(audio().SDL_GetError())));
     }
-    ~Converter() { SDL_FreeAudioStream(m_stream); }
+    ~Converter() { audio().SDL_FreeAudioStream(m_stream); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    void clear() { SDL_AudioStreamClear(m_stream); }
+    void clear() { audio().SDL_AudioStreamClear(m_stream); }
     void put(const std::int16_t* samples, int count) {
-        if (SDL_AudioStreamPut(m_stream, samples, count * static_cast<int>(sizeof *samples)) != 0)
+        if (audio().SDL_AudioStreamPut(m_stream, samples,
+                                       count * static_cast<int>(sizeof *samples)) != 0)
             throw RuntimeException(QStringLiteral("cannot convert speech for the mixer: %1")
-                                       .arg(QString::fromUtf8(SDL_GetError())));
+                                       .arg(QString::fromUtf8(audio().SDL_GetError())));
     }
     // Lets the last samples out, which the resampler otherwise holds back for the next ones.
-    void flush() { SDL_AudioStreamFlush(m_stream); }
+    void flush() { audio().SDL_AudioStreamFlush(m_stream); }
     // What is converted so far, taken out of the converter.
     const std::vector<std::uint8_t>& take() {
         m_converted.resize(
-            static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(m_stream), 0)));
+            static_cast<std::size_t>(std::max(audio().SDL_AudioStreamAvailable(m_stream), 0)));
         const int taken = m_converted.empty()
                               ? 0
-                              : SDL_AudioStreamGet(m_stream, m_converted.data(),
-                                                   static_cast<int>(m_converted.size()));
+                              : audio().SDL_AudioStreamGet(m_stream, m_converted.data(),
+                                                           static_cast<int>(m_converted.size()));
         m_converted.resize(static_cast<std::size_t>(std::max(taken, 0)));
         return m_converted;
     }

@@ -138,6 +138,9 @@ void Bopplet::eventOpen() {
         // Before the first verse, so that no key waits while the verses are counted.
         if (Session::myBibleDB)
             m_verses.prepare(*Session::myBibleDB);
+        // The sound libraries and the voice are not needed for the first picture, and opening
+        // them took a third of the time to it: they open once the window is on screen.
+        Canvas1->afterFirstPaint([this] { m_speech.prepare(); });
     });
 }
 

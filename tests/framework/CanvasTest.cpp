@@ -124,3 +124,25 @@ TEST(Canvas, ShowsItsBackdropOverTheBackgroundAndUnderTheObjects) {
     shown.canvas->setBackdrop(nullptr);
     EXPECT_EQ(shown.shown(30, 30), QColor(Qt::white));
 }
+
+TEST(Canvas, RunsWorkForAfterTheFirstPaintOnlyOnceThatPaintIsDone) {
+    framework::Window window;
+    auto* canvas = new framework::Canvas;
+    window.setContentSize(400, 300);
+    window.place(canvas, {0, 0, 400, 300}, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
+    int runs = 0;
+    canvas->afterFirstPaint([&runs] { ++runs; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0) << "ran before the canvas was ever shown";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 1; }));
+    // Once painted, new work runs at the next turn of the event loop, and earlier work never again.
+    canvas->afterFirstPaint([&runs] { runs += 10; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 11; }));
+    canvas->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 11);
+}

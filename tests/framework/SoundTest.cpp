@@ -1,6 +1,7 @@
 #include "framework/Sound.h"
 
 #include "framework/AudioMixer.h"
+#include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "support/Fixtures.h"
 #include "support/TestEnvironment.h"
@@ -84,6 +85,17 @@ TEST_F(SoundTest, AMissingFileOrOneThatIsNoSoundGivesNoObject) {
     for (const QString& path :
          {text, m_folder.filePath(QStringLiteral("missing.wav")), m_folder.path()})
         EXPECT_TRUE(Sound::open(FolderItem(path)).isNil()) << path.toStdString();
+}
+
+TEST_F(SoundTest, AWaveFileThatDoesNotDecodeFailsWhenPlayedAndLastsNothing) {
+    const QString broken = m_folder.filePath(QStringLiteral("broken.wav"));
+    ASSERT_TRUE(testing_support::writeBytes(
+        broken, QByteArrayLiteral("RIFF\x10\0\0\0WAVEno chunks follow")));
+    framework::Handle<Sound> sound = Sound::open(FolderItem(broken));
+    ASSERT_FALSE(sound.isNil());
+    EXPECT_THROW(sound->play(), framework::RuntimeException);
+    EXPECT_FALSE(sound->isPlaying());
+    EXPECT_EQ(sound->lengthMs(), 0);
 }
 
 TEST_F(SoundTest, WithoutAUsableAudioDeviceSoundsStillLoadAndPlaySilently) {
