@@ -66,6 +66,17 @@ bool openDevice() {
     return false;
 }
 
+// SDL picks its sample converters at its first conversion, and two threads converting for the
+// first time at once can see them half picked ("No conversion ... available": a sound loading
+// here while the speech thread makes its converter). One conversion here, before any other
+// thread can use the mixer, picks them.
+void chooseConverters() {
+    constexpr int someRate = 22050;
+    if (SDL_AudioStream* stream = audio().SDL_NewAudioStream(
+            AUDIO_S16SYS, 1, someRate, AUDIO_F32SYS, outputChannels, sampleRate))
+        audio().SDL_FreeAudioStream(stream);
+}
+
 std::weak_ptr<AudioMixer>& sharedMixer() {
     static std::weak_ptr<AudioMixer> s_mixer;
     return s_mixer;
@@ -81,6 +92,7 @@ std::shared_ptr<AudioMixer> AudioMixer::acquire() {
     audio().Mix_AllocateChannels(mixingChannels);
     audio().Mix_ReserveChannels(speechChannel + 1);
     audio().Mix_SetPostMix(&measureOutput, nullptr);
+    chooseConverters();
     std::shared_ptr<AudioMixer> mixer(new AudioMixer());
     sharedMixer() = mixer;
     return mixer;
