@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace framework {
 
@@ -30,8 +31,17 @@ private:
 };
 
 namespace {
+
 constexpr int fullVolume = 255;
+
+// Every sound that holds its samples. Never destroyed: a sound kept in another static may end
+// after it.
+std::vector<const Sound*>& soundsWithSamples() {
+    static auto* s_sounds = new std::vector<const Sound*>;
+    return *s_sounds;
 }
+
+} // namespace
 
 Handle<Sound> Sound::open(const FolderItem& file) {
     if (!file.exists() || file.isDirectory())
@@ -49,9 +59,9 @@ Handle<Sound> Sound::open(const FolderItem& file) {
 Sound::Sound(QString path) : m_path(std::move(path)) {}
 
 const Sound::Chunk* Sound::chunk() const {
-    if (m_read)
+    if (m_chunk || m_failed)
         return m_chunk.get();
-    m_read = true;
+    m_failed = true;
     std::shared_ptr<AudioMixer> mixer = AudioMixer::acquire();
     if (!mixer) {
         m_failure = QStringLiteral("no audio output");
@@ -69,14 +79,38 @@ const Sound::Chunk* Sound::chunk() const {
             native->abuf = static_cast<Uint8*>(fitted);
     }
     m_chunk = std::make_unique<Chunk>(std::move(mixer), native);
+    m_failed = false;
+    soundsWithSamples().push_back(this);
     return m_chunk.get();
+}
+
+bool Sound::isAnyChannelPlaying() const {
+    if (!m_chunk)
+        return false;
+    const int channels = audio().Mix_AllocateChannels(-1);
+    for (int channel = 0; channel < channels; ++channel) {
+        if (audio().Mix_Playing(channel) && audio().Mix_GetChunk(channel) == m_chunk->native())
+            return true;
+    }
+    return false;
+}
+
+void Sound::releaseIdleSamples() const {
+    std::erase_if(soundsWithSamples(), [this](const Sound* sound) {
+        if (sound == this || sound->isAnyChannelPlaying())
+            return false;
+        sound->m_chunk.reset();
+        return true;
+    });
 }
 
 Sound::~Sound() {
     stop();
+    std::erase(soundsWithSamples(), this);
 }
 
 void Sound::play() {
+    releaseIdleSamples();
     const Chunk* samples = chunk();
     if (!samples)
         throw RuntimeException(

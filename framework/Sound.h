@@ -13,7 +13,9 @@ class FolderItem;
 
 // A WAVE sound, played on a mixer channel of its own choosing. Playing it again while it plays
 // starts it once more on another channel; stop and isPlaying concern the latest. Its samples are
-// read into memory when it first plays (or is measured), so opening one needs no audio device.
+// read into memory when it plays (or is measured), so opening one needs no audio device, and are
+// let go once it has stopped and another sound plays: memory holds the sounds that sound, not
+// every sound that ever played (the file is read again at its next play).
 class Sound final {
 public:
     static constexpr int panLeft = -100;
@@ -42,13 +44,17 @@ public:
 private:
     class Chunk;
     explicit Sound(QString path);
-    // The samples, read at the first call; nil when they cannot be (then m_failure says why).
+    // The samples, read unless they are held; nil when they cannot be (then m_failure says
+    // why, and they are not tried again).
     const Chunk* chunk() const;
+    bool isAnyChannelPlaying() const;
+    // Lets go of the samples of every other sound that no channel plays.
+    void releaseIdleSamples() const;
     void applyPan() const;
 
     QString m_path;
     mutable std::unique_ptr<Chunk> m_chunk;
-    mutable bool m_read = false;
+    mutable bool m_failed = false;
     mutable QString m_failure;
     int m_channel = -1;
     int m_pan = 0;

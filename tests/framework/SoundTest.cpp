@@ -87,6 +87,30 @@ TEST_F(SoundTest, AMissingFileOrOneThatIsNoSoundGivesNoObject) {
         EXPECT_TRUE(Sound::open(FolderItem(path)).isNil()) << path.toStdString();
 }
 
+TEST_F(SoundTest, ASoundKeepsItsSamplesWhilePlayingAndReadsThemAgainOnceLetGo) {
+    const QString longPath = m_folder.filePath(QStringLiteral("long.wav"));
+    const QString shortPath = m_folder.filePath(QStringLiteral("short.wav"));
+    ASSERT_TRUE(testing_support::writeWave(longPath, 3000));
+    ASSERT_TRUE(testing_support::writeWave(shortPath, 50));
+    framework::Handle<Sound> longer = Sound::open(FolderItem(longPath));
+    framework::Handle<Sound> shorter = Sound::open(FolderItem(shortPath));
+    ASSERT_FALSE(longer.isNil() || shorter.isNil());
+
+    longer->play();
+    shorter->play();
+    // Another sound playing leaves a playing one alone.
+    EXPECT_TRUE(longer->isPlaying());
+    ASSERT_TRUE(waitFor([&] { return !shorter->isPlaying(); }));
+
+    // Once it has stopped, the next sound lets its samples go: its next play reads the file again.
+    ASSERT_TRUE(testing_support::writeBytes(shortPath, "no longer a sound"));
+    longer->play();
+    EXPECT_THROW(shorter->play(), framework::RuntimeException);
+    ASSERT_TRUE(testing_support::writeWave(shortPath, 50));
+    EXPECT_THROW(shorter->play(), framework::RuntimeException)
+        << "a failed read is not tried again";
+}
+
 TEST_F(SoundTest, AWaveFileThatDoesNotDecodeFailsWhenPlayedAndLastsNothing) {
     const QString broken = m_folder.filePath(QStringLiteral("broken.wav"));
     ASSERT_TRUE(testing_support::writeBytes(
