@@ -73,6 +73,17 @@ long residentKilobytes(pid_t pid) {
     return -1;
 }
 
+// With BOPPLET_PROBE_MEMORY_MAPS set to a folder, keeps the program's memory map with the
+// resident size of every mapping there as NAME.smaps: where the memory goes.
+void keepMemoryMap(pid_t pid, const char* name) {
+    const char* folder = std::getenv("BOPPLET_PROBE_MEMORY_MAPS");
+    if (!folder)
+        return;
+    std::ifstream from("/proc/" + std::to_string(pid) + "/smaps");
+    std::ofstream to(std::string(folder) + "/" + name + ".smaps");
+    to << from.rdbuf();
+}
+
 Program startAndWait(XSession& x, const char* path, const char* objectLog = nullptr) {
     x.drain();
     const Program program = launch(path, objectLog);
@@ -150,6 +161,7 @@ int runDraw(const char* path, int samples, int objects) {
     XSession x;
     const Program program = startAndWait(x, path);
     const long atStart = residentKilobytes(program.pid);
+    keepMemoryMap(program.pid, "start");
     int missed = 0;
     int unexpectedPress = 0;
     typeObjects(x, warmUpObjects, missed, unexpectedPress);
@@ -164,6 +176,7 @@ int runDraw(const char* path, int samples, int objects) {
     if (drawn < objects)
         typeObjects(x, objects - drawn, missed, unexpectedPress);
     const long atAll = residentKilobytes(program.pid);
+    keepMemoryMap(program.pid, "drawn");
     char label[64];
     std::snprintf(label, sizeof label, "key release → on screen, %d drawn", objects);
     printFigures(label, typeObjects(x, samples, missed, unexpectedPress));
