@@ -32,23 +32,23 @@ QString htmlTagListText() {
     return text;
 }
 
-void applyProperties(framework::GroupBox& group, const PreferencesControl& spec) {
-    group.setTitle(QString::fromUtf8(spec.caption));
+void applyProperties(framework::GroupBox& group, const PreferencesControl& entry) {
+    group.setTitle(QString::fromUtf8(entry.caption));
 }
 
-void applyProperties(framework::CheckBox& box, const PreferencesControl& spec) {
-    box.setText(QString::fromUtf8(spec.caption));
-    box.setValue(spec.value != 0);
+void applyProperties(framework::CheckBox& box, const PreferencesControl& entry) {
+    box.setText(QString::fromUtf8(entry.caption));
+    box.setValue(entry.value != 0);
 }
 
-void applyProperties(framework::PushButton& button, const PreferencesControl& spec) {
-    button.setText(QString::fromUtf8(spec.caption));
+void applyProperties(framework::PushButton& button, const PreferencesControl& entry) {
+    button.setText(QString::fromUtf8(entry.caption));
 }
 
-void applyProperties(framework::PopupMenu& popup, const PreferencesControl& spec) {
-    for (const char* row : spec.rows)
+void applyProperties(framework::PopupMenu& popup, const PreferencesControl& entry) {
+    for (const char* row : entry.rows)
         popup.addRow(QString::fromUtf8(row));
-    popup.setListIndex(spec.value);
+    popup.setListIndex(entry.value);
 }
 
 void applyProperties(framework::TextArea& area, const PreferencesControl&) {
@@ -68,16 +68,16 @@ void bindHandler(WinPreferences& window, Control& control, PreferencesControl::H
 
 // Every property is applied before the handler is bound, so the initial values run no handler.
 template <class Control>
-void createControl(WinPreferences& window, const PreferencesControl& spec,
+void createControl(WinPreferences& window, const PreferencesControl& entry,
                    Control* WinPreferences::*member) {
     auto* control = new Control();
     window.*member = control;
-    control->setObjectName(QString::fromLatin1(spec.name));
-    window.place(control, spec.rect, framework::Lock::Left | framework::Lock::Top);
-    applyProperties(*control, spec);
-    control->setEnabled(spec.enabled);
-    control->setVisible(spec.visible);
-    bindHandler(window, *control, spec.handler);
+    control->setObjectName(QString::fromLatin1(entry.name));
+    window.place(control, entry.rect, framework::Lock::Left | framework::Lock::Top);
+    applyProperties(*control, entry);
+    control->setEnabled(entry.enabled);
+    control->setVisible(entry.visible);
+    bindHandler(window, *control, entry.handler);
 }
 
 } // namespace
@@ -101,8 +101,8 @@ void WinPreferences::Layout() {
 }
 
 void WinPreferences::CreateControls() {
-    for (const PreferencesControl& spec : settings::preferencesControls())
-        std::visit([&](auto member) { createControl(*this, spec, member); }, spec.member);
+    for (const PreferencesControl& entry : settings::preferencesControls())
+        std::visit([&](auto member) { createControl(*this, entry, member); }, entry.member);
     setDefaultButton(OK);
     setCancelButton(OK);
 }
