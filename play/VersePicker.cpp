@@ -48,6 +48,9 @@ VersePicker::TestamentIds VersePicker::readRowIds(const QString& path) {
     framework::SQLiteDatabase database{framework::FolderItem(path)};
     if (!database.connect())
         return ids;
+    // One pass over the table gains nothing from the page cache, which would otherwise grow to
+    // its default 2 MB on this thread and stay with the program.
+    database.sqlExecute(QStringLiteral("PRAGMA cache_size = -64"));
     for (const Testament testament : {Testament::Old, Testament::New})
         ids[slot(testament)] = database.selectIntegers(rowIdQuery(testament));
     return ids;
