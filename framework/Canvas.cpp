@@ -68,7 +68,7 @@ void Canvas::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         for (const QRect& area : event->region()) {
             painter.fillRect(area, background);
-            if (m_backdrop && area.intersects(m_backdrop->image().rect())) {
+            if (m_backdrop && area.intersects(m_backdrop->rect())) {
                 painter.save();
                 painter.setClipRect(area);
                 painter.drawImage(QPoint(0, 0), m_backdrop->drawnImage());

@@ -2,8 +2,11 @@
 
 #include "framework/Handle.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 
 namespace framework {
 
@@ -11,6 +14,8 @@ class FolderItem;
 
 // A picture in memory. Copies share their pixels until one of them is changed.
 // With transparent() at 1, its white pixels are left out wherever the picture is drawn.
+// A picture opened from a file keeps the file's bytes, a fraction of its pixels' size, and
+// decodes them each time its pixels are asked for, until it is drawn into.
 class Picture {
 public:
     static constexpr int maxSide = 32767;
@@ -23,20 +28,28 @@ public:
     Picture(int width, int height);
     explicit Picture(QImage image);
 
-    int width() const { return m_image.width(); }
-    int height() const { return m_image.height(); }
-    bool hasAlphaChannel() const { return m_image.hasAlphaChannel(); }
+    int width() const { return m_size.width(); }
+    int height() const { return m_size.height(); }
+    QRect rect() const { return QRect(QPoint(0, 0), m_size); }
+    bool hasAlphaChannel() const { return m_hasAlphaChannel; }
     int transparent() const { return m_transparent; }
     void setTransparent(int transparent) { m_transparent = transparent; }
 
-    const QImage& image() const { return m_image; }
+    QImage image() const;
     // The image as drawing shows it, with the transparency setting applied.
     QImage drawnImage() const;
     // Draws source at its own size with its top-left corner at position.
     void drawPicture(const Picture& source, const QPoint& position);
 
 private:
+    Picture(QByteArray encoded, const QImage& decoded);
+    static QImage decode(const QByteArray& encoded);
+
+    // Either the pixels or the bytes of the file they come from.
     QImage m_image;
+    QByteArray m_encoded;
+    QSize m_size;
+    bool m_hasAlphaChannel = false;
     int m_transparent = 0;
 };
 

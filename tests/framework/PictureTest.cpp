@@ -4,6 +4,7 @@
 #include "framework/FolderItem.h"
 #include "support/Fixtures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,31 @@ TEST(Picture, OpensAPngWithItsSizeAndAlphaChannel) {
     const framework::Handle<Picture> second = Picture::open(FolderItem(clear));
     EXPECT_EQ(second->height(), 7);
     EXPECT_TRUE(second->hasAlphaChannel());
+}
+
+TEST(Picture, AnOpenedPictureKeepsItsPixelsWhateverBecomesOfItsFileAndKeepsWhatIsDrawnIntoIt) {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("green.png"));
+    ASSERT_TRUE(testing_support::writePng(path, 4, 4, true, QColor(0, 255, 0)));
+    const framework::Handle<Picture> opened = Picture::open(FolderItem(path));
+    ASSERT_FALSE(opened.isNil());
+    ASSERT_TRUE(QFile::remove(path));
+    const Picture copy = *opened;
+    EXPECT_EQ(opened->image().pixelColor(1, 1), QColor(0, 255, 0));
+
+    Picture red(2, 2);
+    red.drawPicture(Picture([] {
+                        QImage image(2, 2, QImage::Format_ARGB32);
+                        image.fill(Qt::red);
+                        return image;
+                    }()),
+                    QPoint(0, 0));
+    opened->drawPicture(red, QPoint(2, 2));
+    EXPECT_EQ(opened->image().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(opened->drawnImage().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(opened->image().pixelColor(1, 1), QColor(0, 255, 0));
+    // A copy made before keeps the picture as it was opened.
+    EXPECT_EQ(copy.image().pixelColor(3, 3), QColor(0, 255, 0));
 }
 
 TEST(Picture, AMissingFileOrOneThatIsNoPictureGivesNoObject) {
