@@ -139,8 +139,12 @@ void Bopplet::eventOpen() {
         if (Session::myBibleDB)
             m_verses.prepare(*Session::myBibleDB);
         // The sound libraries and the voice are not needed for the first picture, and opening
-        // them took a third of the time to it: they open once the window is on screen.
-        Canvas1->afterFirstPaint([this] { m_speech.prepare(); });
+        // them took a third of the time to it: they open once the window is on screen, the
+        // voice only when a text may be spoken (otherwise at the first text).
+        Canvas1->afterFirstPaint([this] {
+            if (settingsNow().UIPlaySounds && play::kinds::anyTextKindEnabled())
+                m_speech.prepare();
+        });
     });
 }
 

@@ -114,7 +114,7 @@ private:
     // Keys whose press reached this window and that are not released yet: a release without its
     // press here (the press went to a menu shortcut or to another window) draws nothing.
     std::set<std::pair<int, quint32>> m_keysDown;
-    // Made with the window, so that the voice has loaded before the first text.
+    // Prepared once the window is on screen, so that the voice has loaded before the first text.
     framework::Speech m_speech;
     play::VersePicker m_verses;
     TextTrace m_textTrace;

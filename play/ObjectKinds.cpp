@@ -4,6 +4,7 @@
 #include "framework/Text.h"
 #include "settings/WinPreferences.h"
 
+#include <algorithm>
 #include <array>
 
 namespace play::kinds {
@@ -88,6 +89,12 @@ QString enabledKinds() {
     if (list.endsWith(tab))
         list.chop(1);
     return list;
+}
+
+bool anyTextKindEnabled() {
+    return std::any_of(kindRows.begin(), kindRows.end(), [](const KindRow& row) {
+        return row.code != Shape && row.code != Picture && row.isListed(WinPreferences::instance());
+    });
 }
 
 QString pickKind(const QString& list, const framework::Random& random) {

@@ -28,6 +28,10 @@ inline constexpr QStringView MorseCode = u"MC";
 // The codes of the kinds that the settings enable, in their fixed order, separated by tabs.
 QString enabledKinds();
 
+// Whether the settings enable a kind that shows a text, which is spoken when sounds are on: any
+// kind but shapes and pictures.
+bool anyTextKindEnabled();
+
 // One field of the tab-separated list, each with the same chance: one draw from 1 to the number
 // of fields. The empty list has one empty field.
 QString pickKind(const QString& list, const framework::Random& random);

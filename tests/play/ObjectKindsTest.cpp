@@ -54,6 +54,11 @@ TEST(ObjectKinds, TheListHoldsTheEnabledKindsInTheirFixedOrder) {
     } cases[] = {
         {"a new preferences window", [] {}, QStringLiteral("DP\tDS\tDL")},
         {"nothing on", [] { onlyOn({}); }, QString()},
+        {"shapes and pictures",
+         [] {
+             onlyOn({&WinPreferences::UIDisplayShapes, &WinPreferences::UIDisplayPictures});
+         },
+         QStringLiteral("DP\tDS")},
         {"verses without a testament", [] { onlyOn({&WinPreferences::UIDisplayBibleVerses}); },
          QString()},
         {"verses of the New Testament",
@@ -88,6 +93,10 @@ TEST(ObjectKinds, TheListHoldsTheEnabledKindsInTheirFixedOrder) {
         WinPreferences::release();
         set();
         EXPECT_EQ(play::kinds::enabledKinds(), expected) << what;
+        // Every kind but shapes and pictures shows a text.
+        QString texts = expected;
+        texts.remove(QStringLiteral("DP")).remove(QStringLiteral("DS")).remove(u'\t');
+        EXPECT_EQ(play::kinds::anyTextKindEnabled(), !texts.isEmpty()) << what;
     }
 }
 
