@@ -66,12 +66,16 @@ void Canvas::paintEvent(QPaintEvent* event) {
         const QImage& image = m_layer.image();
         const double ratio = m_layer.devicePixelRatio();
         QPainter painter(this);
+        // Made once for all the areas: a picture opened from a file decodes at every call.
+        QImage backdrop;
         for (const QRect& area : event->region()) {
             painter.fillRect(area, background);
             if (m_backdrop && area.intersects(m_backdrop->rect())) {
                 painter.save();
                 painter.setClipRect(area);
-                painter.drawImage(QPoint(0, 0), m_backdrop->drawnImage());
+                if (backdrop.isNull())
+                    backdrop = m_backdrop->drawnImage();
+                painter.drawImage(QPoint(0, 0), backdrop);
                 painter.restore();
             }
             // Where nothing is drawn the layer is transparent: there is nothing to composite.

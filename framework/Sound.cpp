@@ -73,7 +73,7 @@ const Sound::Chunk* Sound::chunk() const {
         return nullptr;
     }
     // The loader converts to the mixer's format in a buffer up to four times the result and keeps
-    // all of it; a sound kept for the whole run needs only its converted samples.
+    // all of it; a sound needs only its converted samples.
     if (native->allocated && native->alen > 0) {
         if (void* fitted = audio().SDL_realloc(native->abuf, native->alen))
             native->abuf = static_cast<Uint8*>(fitted);
