@@ -17,11 +17,14 @@ namespace framework {
     X(SDL_AudioStreamGet)                                                                          \
     X(SDL_AudioStreamPut)                                                                          \
     X(SDL_FreeAudioStream)                                                                         \
+    X(SDL_FreeWAV)                                                                                 \
     X(SDL_GetCurrentAudioDriver)                                                                   \
     X(SDL_GetError)                                                                                \
     X(SDL_InitSubSystem)                                                                           \
+    X(SDL_LoadWAV_RW)                                                                              \
     X(SDL_NewAudioStream)                                                                          \
     X(SDL_QuitSubSystem)                                                                           \
+    X(SDL_RWFromFile)                                                                              \
     X(SDL_SetHint)                                                                                 \
     X(SDL_SetHintWithPriority)                                                                     \
     X(SDL_realloc)                                                                                 \

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace framework {
@@ -16,8 +17,10 @@ namespace framework {
 // Owns one decoded sound and keeps the mixer open as long as the sound exists.
 class Sound::Chunk final {
 public:
-    Chunk(std::shared_ptr<AudioMixer> mixer, Mix_Chunk* native)
-        : m_mixer(std::move(mixer)), m_native(native) {}
+    Chunk(std::shared_ptr<AudioMixer> mixer, Mix_Chunk* native,
+          std::vector<std::int16_t> samples = {})
+        : m_mixer(std::move(mixer)), m_samples(std::move(samples)), m_native(native) {}
+    // Freeing the chunk halts every channel that still plays it, before its samples go.
     ~Chunk() { audio().Mix_FreeChunk(m_native); }
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
@@ -27,6 +30,8 @@ public:
 private:
     // Shared by every loaded sound: the device must outlive each of them.
     std::shared_ptr<AudioMixer> m_mixer;
+    // The samples, when the chunk plays them from here rather than from a copy of its own.
+    std::vector<std::int16_t> m_samples;
     Mix_Chunk* m_native;
 };
 
@@ -39,6 +44,37 @@ constexpr int fullVolume = 255;
 std::vector<const Sound*>& soundsWithSamples() {
     static auto* s_sounds = new std::vector<const Sound*>;
     return *s_sounds;
+}
+
+// A mono 16-bit file at the mixer's rate, made stereo by copying each sample: SDL_mixer's own
+// loader converts through floating point and took most of a key's time. Empty for any other
+// file, which the mixer's loader reads.
+std::vector<std::int16_t> stereoFromMono(const QString& path) {
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (audio().Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
+        channels != 2)
+        return {};
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    constexpr int closeWhenDone = 1;
+    if (!audio().SDL_LoadWAV_RW(audio().SDL_RWFromFile(QFile::encodeName(path).constData(), "rb"),
+                                closeWhenDone, &spec, &buffer, &length))
+        return {};
+    std::vector<std::int16_t> stereo;
+    if (spec.format == AUDIO_S16SYS && spec.channels == 1 && spec.freq == rate) {
+        const auto* mono = reinterpret_cast<const std::int16_t*>(buffer);
+        const std::size_t count = length / sizeof(std::int16_t);
+        stereo.reserve(count * 2);
+        for (std::size_t index = 0; index < count; ++index) {
+            stereo.push_back(mono[index]);
+            stereo.push_back(mono[index]);
+        }
+    }
+    audio().SDL_FreeWAV(buffer);
+    return stereo;
 }
 
 } // namespace
@@ -62,10 +98,18 @@ const Sound::Chunk* Sound::chunk() const {
     if (m_chunk || m_failed)
         return m_chunk.get();
     m_failed = true;
-    std::shared_ptr<AudioMixer> mixer = AudioMixer::acquire();
-    if (!mixer) {
+    if (!m_mixer)
+        m_mixer = AudioMixer::acquire();
+    if (!m_mixer) {
         m_failure = QStringLiteral("no audio output");
         return nullptr;
+    }
+    if (std::vector<std::int16_t> stereo = stereoFromMono(m_path); !stereo.empty()) {
+        Mix_Chunk* native =
+            audio().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()),
+                                      static_cast<Uint32>(stereo.size() * sizeof(std::int16_t)));
+        if (native)
+            return holdSamples(std::make_unique<Chunk>(m_mixer, native, std::move(stereo)));
     }
     Mix_Chunk* native = audio().Mix_LoadWAV(QFile::encodeName(m_path).constData());
     if (!native) {
@@ -78,7 +122,11 @@ const Sound::Chunk* Sound::chunk() const {
         if (void* fitted = audio().SDL_realloc(native->abuf, native->alen))
             native->abuf = static_cast<Uint8*>(fitted);
     }
-    m_chunk = std::make_unique<Chunk>(std::move(mixer), native);
+    return holdSamples(std::make_unique<Chunk>(m_mixer, native));
+}
+
+const Sound::Chunk* Sound::holdSamples(std::unique_ptr<Chunk> chunk) const {
+    m_chunk = std::move(chunk);
     m_failed = false;
     soundsWithSamples().push_back(this);
     return m_chunk.get();

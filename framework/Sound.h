@@ -47,12 +47,16 @@ private:
     // The samples, read unless they are held; nil when they cannot be (then m_failure says
     // why, and they are not tried again).
     const Chunk* chunk() const;
+    const Chunk* holdSamples(std::unique_ptr<Chunk> chunk) const;
     bool isAnyChannelPlaying() const;
     // Lets go of the samples of every other sound that no channel plays.
     void releaseIdleSamples() const;
     void applyPan() const;
 
     QString m_path;
+    // Held from the first play on, whether or not the samples are: opening the audio device
+    // again takes tens of milliseconds.
+    mutable std::shared_ptr<AudioMixer> m_mixer;
     mutable std::unique_ptr<Chunk> m_chunk;
     mutable bool m_failed = false;
     mutable QString m_failure;

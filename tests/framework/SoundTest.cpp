@@ -45,12 +45,18 @@ TEST_F(SoundTest, PlaysReportsPlayingAndStops) {
 }
 
 TEST_F(SoundTest, ASoundStopsPlayingByItselfAtItsEndAndKnowsItsLength) {
-    framework::Handle<Sound> sound = tone(100);
-    EXPECT_NEAR(sound->lengthMs(), 100, 2);
+    // The mixer's own rate, read directly, and another one, which the mixer converts.
+    for (const int sampleRate : {44100, 22050}) {
+        const QString path = m_folder.filePath(QStringLiteral("tone%1.wav").arg(sampleRate));
+        ASSERT_TRUE(testing_support::writeWave(path, 100, 16000, sampleRate));
+        framework::Handle<Sound> sound = Sound::open(FolderItem(path));
+        ASSERT_FALSE(sound.isNil());
+        EXPECT_NEAR(sound->lengthMs(), 100, 2) << sampleRate;
+        sound->play();
+        EXPECT_TRUE(sound->isPlaying()) << sampleRate;
+        EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 3000)) << sampleRate;
+    }
     EXPECT_NEAR(tone(2500)->lengthMs(), 2500, 2);
-    sound->play();
-    EXPECT_TRUE(sound->isPlaying());
-    EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 3000));
 }
 
 TEST_F(SoundTest, ThePanReachesTheMixedOutput) {

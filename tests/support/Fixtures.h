@@ -14,8 +14,9 @@
 namespace testing_support {
 
 // A mono 16-bit PCM ".wav" file holding a sine tone; answers whether it was written.
-inline bool writeWave(const QString& path, int durationMs = 300, int amplitude = 16000) {
-    constexpr int sampleRate = 22050;
+// A mono 16-bit tone; the shipped sounds are mono at 44.1 kHz too.
+inline bool writeWave(const QString& path, int durationMs = 300, int amplitude = 16000,
+                      int sampleRate = 44100) {
     constexpr double toneHz = 440.0;
     const int frames = sampleRate * durationMs / 1000;
     QByteArray samples;
