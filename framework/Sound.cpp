@@ -56,15 +56,15 @@ std::vector<std::int16_t> stereoFromMono(const QString& path) {
     if (audio().Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
         channels != 2)
         return {};
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     constexpr int closeWhenDone = 1;
     if (!audio().SDL_LoadWAV_RW(audio().SDL_RWFromFile(QFile::encodeName(path).constData(), "rb"),
-                                closeWhenDone, &spec, &buffer, &length))
+                                closeWhenDone, &fileFormat, &buffer, &length))
         return {};
     std::vector<std::int16_t> stereo;
-    if (spec.format == AUDIO_S16SYS && spec.channels == 1 && spec.freq == rate) {
+    if (fileFormat.format == AUDIO_S16SYS && fileFormat.channels == 1 && fileFormat.freq == rate) {
         const auto* mono = reinterpret_cast<const std::int16_t*>(buffer);
         const std::size_t count = length / sizeof(std::int16_t);
         stereo.reserve(count * 2);

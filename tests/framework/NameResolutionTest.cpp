@@ -29,6 +29,8 @@ struct Lookup {
 } // namespace
 
 TEST(NameResolution, TheSystemResolverAnswersFromTheEventLoop) {
+    // The system's own: a literal address and the empty name never reach the network.
+    framework::setNameResolver({});
     Lookup literal(QStringLiteral("127.0.0.1"));
     Lookup empty{QString()};
     EXPECT_FALSE(literal.answeredAtOnce);

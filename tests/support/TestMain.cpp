@@ -45,6 +45,13 @@ void refuseToOpenWebPages() {
     });
 }
 
+// No test asks the system's resolver, which would reach for the network and may still be waiting
+// when the process ends: a lookup goes unanswered, as with a resolver that never replies. A test
+// that means to resolve installs its own.
+void leaveNamesUnresolved() {
+    framework::setNameResolver([](const QString&, const framework::AddressAnswer&) {});
+}
+
 // Gives every test a home folder of its own and, when it ends, puts every program-wide global
 // back as a new process has it, so that a test program passes as one process just as it does
 // with one process per test.
@@ -66,7 +73,7 @@ public:
         framework::setClock({});
         framework::setMessageBoxPresenter({});
         framework::setFileLauncher({});
-        framework::setNameResolver({});
+        leaveNamesUnresolved();
         refuseToOpenWebPages();
         framework::Random::setSource({});
         framework::SpecialFolder::setExecutablePath({});
@@ -97,6 +104,7 @@ int main(int argc, char** argv) {
     // maker's folder read.
     QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
     QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
+    leaveNamesUnresolved();
     refuseToOpenWebPages();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateForEveryTest(home.path()));
