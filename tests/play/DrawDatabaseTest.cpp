@@ -274,53 +274,38 @@ TEST_F(DrawDatabaseTest, TakesItsDrawsInOrderAndStandsAtTheClickOrInsideItsMargi
     const QSize size = area();
     const Draws place = {{36, size.width() - 36}, {36, size.height() - 36}};
     const struct {
-        const char* what;
         QString kind;
-        bool rotate;
-        QPoint click;
-        std::vector<int> numbers;
-        Draws draws;
-        QPoint point;
-        double rotation;
+        testing_support::TextPlacement row;
     } cases[] = {
-        {"a verse at a random place",
-         u"NT"_qs,
-         false,
-         {-1, -1},
-         {10, 20, 30, 100, 200},
-         colours + place,
-         {100, 200},
-         0},
-        {"a turned name at the top",
-         u"PN"_qs,
-         true,
-         {500, -1},
-         {10, 20, 30, 180},
-         colours + Draws{{0, 360}},
-         {500, -1},
-         180},
-        {"a turned country at a random place",
-         u"CO"_qs,
-         true,
-         {-1, -1},
-         {1, 10, 20, 30, 90, 100, 200},
-         Draws{{1, 254}} + colours + Draws{{0, 360}} + place,
-         {100, 200},
-         90},
+        {u"NT"_qs,
+         {"a verse at a random place",
+          false,
+          {-1, -1},
+          {10, 20, 30, 100, 200},
+          colours + place,
+          {100, 200},
+          0}},
+        {u"PN"_qs,
+         {"a turned name at the top",
+          true,
+          {500, -1},
+          {10, 20, 30, 180},
+          colours + Draws{{0, 360}},
+          {500, -1},
+          180}},
+        {u"CO"_qs,
+         {"a turned country at a random place",
+          true,
+          {-1, -1},
+          {1, 10, 20, 30, 90, 100, 200},
+          Draws{{1, 254}} + colours + Draws{{0, 360}} + place,
+          {100, 200},
+          90}},
     };
-    for (const auto& [what, kind, rotate, click, numbers, draws, point, rotation] : cases) {
-        settings().UIRotateLetters = rotate;
-        ScriptedRandom script(numbers);
-        play().drawDatabase(kind, click.x(), click.y());
-        EXPECT_EQ(script.draws(), draws) << what;
-        const Bopplet::TextTrace& trace = play().textTrace();
-        ASSERT_TRUE(trace.shape) << what;
-        EXPECT_EQ(trace.point, point) << what;
-        EXPECT_EQ(trace.shape->fillColor(), QColor(10, 20, 30)) << what;
-        EXPECT_EQ(trace.shape->rotation(), rotation) << what;
-        // Sounds are off.
-        EXPECT_FALSE(trace.spoken) << what;
-    }
+    for (const auto& entry : cases)
+        drawPlaced(entry.row, [&entry](QPoint click) {
+            play().drawDatabase(entry.kind, click.x(), click.y());
+        });
     EXPECT_FALSE(isBlankLayer());
 }
 

@@ -151,15 +151,7 @@ TEST_F(DrawEquationTest, TheUsersLocaleChangesNoNumber) {
 TEST_F(DrawEquationTest, TakesItsDrawsInOrderAndStandsLowerAfterAClickOrInsideItsMargins) {
     settings().UIPlaySounds = false;
     const QSize size = area();
-    const struct {
-        const char* what;
-        bool rotate;
-        QPoint click;
-        std::vector<int> numbers;
-        Draws draws;
-        QPoint point;
-        double rotation;
-    } cases[] = {
+    const testing_support::TextPlacement cases[] = {
         {"at a click",
          false,
          {300, 200},
@@ -183,20 +175,15 @@ TEST_F(DrawEquationTest, TakesItsDrawsInOrderAndStandsLowerAfterAClickOrInsideIt
          {100, 200},
          45},
     };
-    for (const auto& [what, rotate, click, numbers, draws, point, rotation] : cases) {
-        settings().UIRotateLetters = rotate;
-        ScriptedRandom script(numbers);
-        play().DrawEquation(QStringLiteral("a"), click.x(), click.y(),
-                            rotate ? QString() : QStringLiteral("+"));
-        EXPECT_EQ(script.draws(), draws) << what;
-        const Bopplet::TextTrace& trace = play().textTrace();
-        ASSERT_TRUE(trace.shape) << what;
-        EXPECT_EQ(trace.shape->text(), QStringLiteral("1 + 2 = 3")) << what;
-        EXPECT_EQ(trace.point, point) << what;
-        EXPECT_EQ(trace.shape->textSize(), 72) << what;
-        EXPECT_EQ(trace.shape->fillColor(), QColor(10, 20, 30)) << what;
-        EXPECT_EQ(trace.shape->rotation(), rotation) << what;
-        EXPECT_FALSE(trace.spoken) << what;
+    for (const testing_support::TextPlacement& row : cases) {
+        const Bopplet::TextTrace* trace = drawPlaced(row, [&row](QPoint click) {
+            play().DrawEquation(QStringLiteral("a"), click.x(), click.y(),
+                                row.rotate ? QString() : QStringLiteral("+"));
+        });
+        if (!trace)
+            continue;
+        EXPECT_EQ(trace->shape->text(), QStringLiteral("1 + 2 = 3")) << row.what;
+        EXPECT_EQ(trace->shape->textSize(), 72) << row.what;
     }
     EXPECT_FALSE(isBlankLayer());
 }

@@ -88,15 +88,7 @@ TEST_F(DrawLetterTest, WithActualKeyPressedTheTypedKeyIsShownAndSpokenAsTypedAnd
 
 TEST_F(DrawLetterTest, TakesItsDrawsInOrderAndStandsLowerAfterAClickOrInsideItsMargins) {
     const QSize size = area();
-    const struct {
-        const char* what;
-        bool rotate;
-        QPoint click;
-        std::vector<int> numbers;
-        Draws draws;
-        QPoint point;
-        double rotation;
-    } cases[] = {
+    const testing_support::TextPlacement cases[] = {
         {"at a click", false, {300, 200}, {10, 20, 30}, {colour, colour, colour}, {300, 328}, 0},
         {"at the left edge", false, {0, 50}, {10, 20, 30}, {colour, colour, colour}, {0, 178}, 0},
         {"turned at a random place",
@@ -107,19 +99,13 @@ TEST_F(DrawLetterTest, TakesItsDrawsInOrderAndStandsLowerAfterAClickOrInsideItsM
          {100, 200},
          90},
     };
-    for (const auto& [what, rotate, click, numbers, draws, point, rotation] : cases) {
-        settings().UIRotateLetters = rotate;
-        ScriptedRandom script(numbers);
-        play().DrawLetter(QStringLiteral("k"), click.x(), click.y());
-        EXPECT_EQ(script.draws(), draws) << what;
-        const Bopplet::TextTrace& trace = play().textTrace();
-        ASSERT_TRUE(trace.shape) << what;
-        EXPECT_EQ(trace.point, point) << what;
-        EXPECT_EQ(trace.shape->textSize(), 256) << what;
-        EXPECT_EQ(trace.shape->fillColor(), QColor(10, 20, 30)) << what;
-        EXPECT_EQ(trace.shape->rotation(), rotation) << what;
-        // Sounds are off: nothing is said.
-        EXPECT_FALSE(trace.spoken) << what;
+    for (const testing_support::TextPlacement& row : cases) {
+        const Bopplet::TextTrace* trace = drawPlaced(row, [](QPoint click) {
+            play().DrawLetter(QStringLiteral("k"), click.x(), click.y());
+        });
+        if (!trace)
+            continue;
+        EXPECT_EQ(trace->shape->textSize(), 256) << row.what;
     }
     EXPECT_FALSE(isBlankLayer());
 }

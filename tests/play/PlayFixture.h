@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,18 @@ class PlayApplication final : public framework::Application, public play::PlayHo
 public:
     std::int32_t LastLetter = 48;
     std::int32_t& lastLetter() override { return LastLetter; }
+};
+
+// One row of a table of text objects: the numbers it scripts, the draws it must take, where the
+// text stands and how far it turns.
+struct TextPlacement {
+    const char* what;
+    bool rotate;
+    QPoint click;
+    std::vector<int> numbers;
+    Draws draws;
+    QPoint point;
+    double rotation;
 };
 
 // The play window on a fresh account: an application folder whose resources hold every built-in
@@ -96,6 +109,26 @@ protected:
     }
 
     static bool isBlankLayer() { return inkedArea(layer().image()).isEmpty(); }
+
+    // Draws one text object as the row says (draw gets the row's click), with sounds off, and
+    // checks the draws it took, its place, its colour (from the numbers 10, 20 and 30), its turn
+    // and that nothing was said. The text's trace for further checks; nil when none was drawn.
+    static const Bopplet::TextTrace* drawPlaced(const TextPlacement& row,
+                                                const std::function<void(QPoint click)>& draw) {
+        settings().UIRotateLetters = row.rotate;
+        const ScriptedRandom script(row.numbers);
+        draw(row.click);
+        EXPECT_EQ(script.draws(), row.draws) << row.what;
+        const Bopplet::TextTrace& trace = play().textTrace();
+        EXPECT_TRUE(trace.shape) << row.what;
+        if (!trace.shape)
+            return nullptr;
+        EXPECT_EQ(trace.point, row.point) << row.what;
+        EXPECT_EQ(trace.shape->fillColor(), QColor(10, 20, 30)) << row.what;
+        EXPECT_EQ(trace.shape->rotation(), row.rotation) << row.what;
+        EXPECT_FALSE(trace.spoken) << row.what;
+        return &trace;
+    }
 
     QTemporaryDir m_root;
     PlayApplication m_app;
