@@ -15,8 +15,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace framework {
 namespace {
@@ -233,7 +235,23 @@ void Window::showWindow() {
         activateWindow();
 }
 
+void Window::showWindowSoon() {
+    m_showPending = true;
+    QTimer::singleShot(0, this, [this] { showIfPending(); });
+}
+
+void Window::showIfPending() {
+    if (std::exchange(m_showPending, false))
+        showWindow();
+}
+
 void Window::setVisible(bool visible) {
+    m_showPending = false;
+    // A window waiting to be shown was asked first, so it goes on screen first, behind this one.
+    if (visible) {
+        for (Window* window : std::vector<Window*>(windowOrder()))
+            window->showIfPending();
+    }
     const bool givesKeyboardBack = !visible && m_takesKeyboardWhenShown && isActiveWindow();
     QMainWindow::setVisible(visible);
     if (visible)

@@ -73,6 +73,10 @@ public:
     // Shows the window, also a minimised one, and brings it to the front. It moves the keyboard
     // only for a window that takes the keyboard when shown.
     void showWindow();
+    // Shows the window once the event loop next turns, unless it is shown or hidden before: a
+    // window made only to be hidden at once never goes on screen. Another window shown meanwhile
+    // puts this one on screen first, behind itself, as an immediate show would have.
+    void showWindowSoon();
     // Such a window gives the keyboard back, when it hides, to the window that had it before.
     void setTakesKeyboardWhenShown(bool on) { m_takesKeyboardWhenShown = on; }
     void setVisible(bool visible) override;
@@ -120,6 +124,7 @@ private:
     };
     void applyLocks(Placement& placement) const;
     void moveToFront();
+    void showIfPending();
     Placement* placementOf(QWidget* control);
 
     QWidget* m_content = nullptr;
@@ -137,6 +142,7 @@ private:
     bool m_resizable = true;
     bool m_hasCloseBox = true;
     bool m_takesKeyboardWhenShown = false;
+    bool m_showPending = false;
     QPointer<QWidget> m_keyboardBefore;
 };
 

@@ -85,8 +85,9 @@ void createControl(WinPreferences& window, const PreferencesControl& entry,
 WinPreferences::WinPreferences() {
     Layout();
     CreateControls();
-    // The window is visible from its creation on.
-    showWindow();
+    // The window is visible from its creation on. It goes on screen when the event loop next
+    // turns: the start-up hides it before, and so never makes it on screen.
+    showWindowSoon();
 }
 
 void WinPreferences::Layout() {

@@ -130,6 +130,8 @@ TEST_F(OpenSequenceTest, RunsItsStepsInOrderAndStartsTheUpdateEngineLastWithTheF
             EXPECT_TRUE(playWindowIsBlack());
             EXPECT_FALSE(WinPreferences::instance().UIDisplayLetters);
             EXPECT_TRUE(WinPreferences::instance().isHidden());
+            EXPECT_EQ(WinPreferences::instance().windowHandle(), nullptr)
+                << "the preferences window was put on screen only to be hidden";
             int visibleWindows = 0;
             for (const QWidget* window : QApplication::topLevelWidgets())
                 visibleWindows += window->isVisible() ? 1 : 0;

@@ -228,3 +228,26 @@ TEST(Window, ShowingAHiddenOrMinimisedWindowBringsItBackAsItWas) {
         EXPECT_EQ(normal.content()->size(), QSize(200, 100));
     }
 }
+
+TEST(Window, AWindowShownSoonGoesOnScreenAtTheNextTurnUnlessShownOrHiddenFirst) {
+    framework::Window shown;
+    shown.showWindowSoon();
+    EXPECT_FALSE(shown.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.isVisible());
+
+    framework::Window hidden;
+    hidden.showWindowSoon();
+    hidden.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_EQ(hidden.windowHandle(), nullptr) << "made on screen only to be hidden";
+
+    // A show in between takes the place of the later one, which must not undo a hide after it.
+    framework::Window shownThenHidden;
+    shownThenHidden.showWindowSoon();
+    shownThenHidden.showWindow();
+    shownThenHidden.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownThenHidden.isVisible());
+}

@@ -78,6 +78,9 @@ TEST_F(WinPreferencesTest, CreationShowsTheLayoutValuesAndRunsNoHandler) {
     WinPreferences& preferences = window();
     EXPECT_EQ(preferences.windowTitle(), QStringLiteral("Preferences"));
     EXPECT_EQ(preferences.content()->size(), QSize(552, 662));
+    // On screen once the event loop turns, unless hidden before.
+    EXPECT_FALSE(preferences.isVisible());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(preferences.isVisible());
     const Qt::WindowFlags flags = preferences.windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -233,6 +236,7 @@ TEST_F(WinPreferencesTest, OkReturnAndEscapeApplyTheBackgroundSaveAndHideChangin
 }
 
 TEST_F(WinPreferencesTest, ACloseFromTheWindowManagerIsIgnored) {
+    window().showWindow();
     QCloseEvent close;
     QCoreApplication::sendEvent(&window(), &close);
     EXPECT_FALSE(close.isAccepted());
@@ -242,6 +246,7 @@ TEST_F(WinPreferencesTest, ACloseFromTheWindowManagerIsIgnored) {
 
 TEST_F(WinPreferencesTest, AFailureOfOkIsDroppedSilentlyAndLeavesTheWindowOpen) {
     m_host->onWrite = [] { throw framework::RuntimeException(QStringLiteral("disk full")); };
+    window().showWindow();
     window().OK->click();
     EXPECT_EQ(calls(), (QStringList{"white", "write"}));
     EXPECT_TRUE(window().isVisible());
