@@ -1,6 +1,7 @@
 #include "framework/Window.h"
 
 #include "framework/Application.h"
+#include "framework/DrawingSurface.h"
 #include "framework/Exceptions.h"
 #include "framework/Guard.h"
 #include "framework/KeyText.h"
@@ -268,6 +269,7 @@ void Window::enterFullScreen() {
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
     showFullScreen();
+    m_surfacePreparation = prepareDrawingSurface(*this);
 }
 
 void Window::refresh(bool erase) {

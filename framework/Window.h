@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <thread>
 #include <vector>
 
 class QPushButton;
@@ -82,6 +83,7 @@ public:
     void setVisible(bool visible) override;
     void minimise();
     // Fills the screen; sets the geometry first so that it also works without a window manager.
+    // The screen-sized drawing surface is prepared at once, before the first paint.
     void enterFullScreen();
     // Repaints the window; with erase the subclass also drops whatever it had drawn.
     virtual void refresh(bool erase);
@@ -144,6 +146,8 @@ private:
     bool m_takesKeyboardWhenShown = false;
     bool m_showPending = false;
     QPointer<QWidget> m_keyboardBefore;
+    // Ends before the drawing surface it prepares goes with the window.
+    std::jthread m_surfacePreparation;
 };
 
 } // namespace framework

@@ -5,6 +5,7 @@
 #include "support/QtPrinting.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -250,4 +251,27 @@ TEST(Window, AWindowShownSoonGoesOnScreenAtTheNextTurnUnlessShownOrHiddenFirst) 
     shownThenHidden.hide();
     QCoreApplication::processEvents();
     EXPECT_FALSE(shownThenHidden.isVisible());
+}
+
+TEST(Window, AFullScreenWindowPaintsOnTheSurfacePreparedForIt) {
+    {
+        // Gone while its surface may still be being prepared.
+        framework::Window brief;
+        brief.enterFullScreen();
+    }
+    framework::Window full;
+    full.setBackColor(QColor(10, 20, 30));
+    full.setHasBackColor(true);
+    full.enterFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&full));
+    QBackingStore* store = full.backingStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->size(), full.size());
+    QCoreApplication::processEvents();
+    const auto* surface = dynamic_cast<const QImage*>(store->paintDevice());
+    ASSERT_NE(surface, nullptr);
+    const QRect size = surface->rect();
+    for (const QPoint corner : {size.topLeft(), size.center(), size.bottomRight()})
+        EXPECT_EQ(surface->pixelColor(corner), QColor(10, 20, 30))
+            << corner.x() << ", " << corner.y();
 }
