@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "framework/FontConfiguration.h"
 #include "framework/Guard.h"
 #include "framework/SingleInstance.h"
 #include "services/Catalogue.h"
@@ -57,7 +58,10 @@ int Startup::run(int& argc, char** argv) {
                    "WAYLAND_DISPLAY is set).";
             return EXIT_FAILURE;
         }
+        // Read while Qt loads its platform plugin and connects to the display.
+        framework::FontConfigurationLoader fonts;
         runtime.emplace(argc, argv);
+        fonts.wait();
     }
     // Every program-wide global already holds its constant initial value.
     step(Step::Initialize);
