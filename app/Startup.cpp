@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -59,9 +60,9 @@ int Startup::run(int& argc, char** argv) {
             return EXIT_FAILURE;
         }
         // Read while Qt loads its platform plugin and connects to the display.
-        framework::FontConfigurationLoader fonts;
+        std::jthread fonts = framework::readFontConfiguration();
         runtime.emplace(argc, argv);
-        fonts.wait();
+        fonts.join();
     }
     // Every program-wide global already holds its constant initial value.
     step(Step::Initialize);
