@@ -1,7 +1,6 @@
 #include "framework/EspeakVoice.h"
 
 #include "framework/AudioLibrary.h"
-
 #include "framework/Exceptions.h"
 
 #include <QByteArray>

@@ -1,7 +1,6 @@
 #include "framework/Sound.h"
 
 #include "framework/AudioLibrary.h"
-
 #include "framework/AudioMixer.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
@@ -14,12 +13,11 @@
 
 namespace framework {
 
-// Owns one decoded sound and keeps the mixer open as long as the sound exists.
+// Owns one decoded sound; its Sound keeps the mixer open for it.
 class Sound::Chunk final {
 public:
-    Chunk(std::shared_ptr<AudioMixer> mixer, Mix_Chunk* native,
-          std::vector<std::int16_t> samples = {})
-        : m_mixer(std::move(mixer)), m_samples(std::move(samples)), m_native(native) {}
+    explicit Chunk(Mix_Chunk* native, std::vector<std::int16_t> samples = {})
+        : m_samples(std::move(samples)), m_native(native) {}
     // Freeing the chunk halts every channel that still plays it, before its samples go.
     ~Chunk() { audio().Mix_FreeChunk(m_native); }
     Chunk(const Chunk&) = delete;
@@ -28,8 +26,6 @@ public:
     Mix_Chunk* native() const { return m_native; }
 
 private:
-    // Shared by every loaded sound: the device must outlive each of them.
-    std::shared_ptr<AudioMixer> m_mixer;
     // The samples, when the chunk plays them from here rather than from a copy of its own.
     std::vector<std::int16_t> m_samples;
     Mix_Chunk* m_native;
@@ -109,7 +105,7 @@ const Sound::Chunk* Sound::chunk() const {
             audio().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()),
                                       static_cast<Uint32>(stereo.size() * sizeof(std::int16_t)));
         if (native)
-            return holdSamples(std::make_unique<Chunk>(m_mixer, native, std::move(stereo)));
+            return holdSamples(std::make_unique<Chunk>(native, std::move(stereo)));
     }
     Mix_Chunk* native = audio().Mix_LoadWAV(QFile::encodeName(m_path).constData());
     if (!native) {
@@ -122,7 +118,7 @@ const Sound::Chunk* Sound::chunk() const {
         if (void* fitted = audio().SDL_realloc(native->abuf, native->alen))
             native->abuf = static_cast<Uint8*>(fitted);
     }
-    return holdSamples(std::make_unique<Chunk>(m_mixer, native));
+    return holdSamples(std::make_unique<Chunk>(native));
 }
 
 const Sound::Chunk* Sound::holdSamples(std::unique_ptr<Chunk> chunk) const {

@@ -55,7 +55,7 @@ private:
 
     QString m_path;
     // Held from the first play on, whether or not the samples are: opening the audio device
-    // again takes tens of milliseconds.
+    // again takes tens of milliseconds. Before the samples, so that it outlives them.
     mutable std::shared_ptr<AudioMixer> m_mixer;
     mutable std::unique_ptr<Chunk> m_chunk;
     mutable bool m_failed = false;

@@ -1,7 +1,6 @@
 #include "framework/SpeechEngine.h"
 
 #include "framework/AudioLibrary.h"
-
 #include "framework/AudioMixer.h"
 #include "framework/EspeakVoice.h"
 #include "framework/Exceptions.h"
