@@ -9,7 +9,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libx11-dev libfontconfig-dev libsqlite3-dev libsdl2-mixer-dev libespeak-ng-dev espeak-ng-data
+    qt6-base-dev libx11-dev libfontconfig-dev libsqlite3-dev libsdl2-mixer-dev libespeak-ng-dev
+    espeak-ng-data
     fonts-dejavu-core python3 bible-kjv
 )
 test_packages=(libgtest-dev libgmock-dev clang-format xvfb xauth)

@@ -11,6 +11,10 @@
 namespace testing_support {
 namespace {
 
+QString loopbackAddress(quint16 port, const QString& path) {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+}
+
 // What one connection has read and sent so far.
 struct Exchange {
     QByteArray received;
@@ -120,7 +124,7 @@ LoopbackHTTPServer::~LoopbackHTTPServer() {
 }
 
 QString LoopbackHTTPServer::address(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    return loopbackAddress(port(), path);
 }
 
 QString refusedAddress(const QString& path) {
@@ -129,7 +133,7 @@ QString refusedAddress(const QString& path) {
         return {};
     const quint16 port = closed.serverPort();
     closed.close();
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+    return loopbackAddress(port, path);
 }
 
 void LoopbackHTTPServer::setReply(const QString& path, HTTPReply reply) {
