@@ -13,6 +13,31 @@ Application*& currentApplication() {
     static Application* s_current = nullptr;
     return s_current;
 }
+
+// The menu handlers of one control, held by the control, so that they go with it.
+class ControlMenuHandlers final : public QObject {
+public:
+    using QObject::QObject;
+    std::map<QString, Application::MenuHandler> handlers;
+};
+
+ControlMenuHandlers* controlMenuHandlers(const QWidget& control) {
+    for (QObject* child : control.children()) {
+        if (auto* handlers = dynamic_cast<ControlMenuHandlers*>(child))
+            return handlers;
+    }
+    return nullptr;
+}
+
+// The control with the keyboard: the application's, or the active window's when a popup took
+// the application's focus for a moment.
+QWidget* keyboardControl() {
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    QWidget* window = QApplication::activeWindow();
+    return window ? window->focusWidget() : nullptr;
+}
+
 } // namespace
 
 Application::Application() : m_quitter([](int exitCode) { QCoreApplication::exit(exitCode); }) {
@@ -39,7 +64,10 @@ void Application::setMenuBar(MenuBar* menuBar) {
     if (!m_menuBar)
         return;
     connect(m_menuBar, &MenuItem::triggered, this, [this](const QString& name) {
-        dispatch("a menu command", [&] { runMenuHandler(name); });
+        dispatch("a menu command", [&] {
+            if (!runControlMenuHandler(name))
+                runMenuHandler(name);
+        });
     });
 }
 
@@ -58,6 +86,27 @@ bool Application::runMenuHandler(const QString& itemName) {
     if (found == m_handlers.end())
         return false;
     return found->second();
+}
+
+void Application::addControlMenuHandler(QWidget* control, const QString& itemName,
+                                        MenuHandler handler) {
+    ControlMenuHandlers* handlers = controlMenuHandlers(*control);
+    if (!handlers)
+        handlers = new ControlMenuHandlers(control);
+    handlers->handlers[itemName] = std::move(handler);
+}
+
+bool Application::runControlMenuHandler(const QString& itemName) {
+    for (QWidget* control = keyboardControl(); control;
+         control = control->isWindow() ? nullptr : control->parentWidget()) {
+        const ControlMenuHandlers* handlers = controlMenuHandlers(*control);
+        if (!handlers)
+            continue;
+        const auto found = handlers->handlers.find(itemName);
+        if (found != handlers->handlers.end() && found->second())
+            return true;
+    }
+    return false;
 }
 
 void Application::initialise(const std::function<void()>& lateStartup) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+class QWidget;
+
 namespace framework {
 
 class MenuBar;
@@ -35,6 +37,17 @@ public:
     void addMenuHandler(const QString& itemName, MenuHandler handler);
     // Runs the handler bound to the item; false when none is bound.
     bool runMenuHandler(const QString& itemName);
+
+    // Binds the item of that name to handler on control: while control, or a control inside it,
+    // has the keyboard, the command goes to it first, and on to the application's handler only
+    // when it answers false. The item's shortcut is left as it is, so that the control keeps its
+    // own keys and no key becomes ambiguous. The binding goes with the control; a name that no
+    // item bears is never run.
+    static void addControlMenuHandler(QWidget* control, const QString& itemName,
+                                      MenuHandler handler);
+    // Runs what the control with the keyboard, or a control that holds it, has bound to the item,
+    // from the innermost out; false when none has a handler that answers true.
+    static bool runControlMenuHandler(const QString& itemName);
 
     // Raises the Open event, then runs lateStartup, as the framework's initialisation does. The
     // Open event comes first so that the windows it refers to are made inside it, and a failure

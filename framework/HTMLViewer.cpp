@@ -1,5 +1,6 @@
 #include "framework/HTMLViewer.h"
 
+#include "framework/Application.h"
 #include "framework/Guard.h"
 #include "framework/HTTPSocket.h"
 #include "framework/InternetHeaders.h"
@@ -54,6 +55,20 @@ HTMLViewer::HTMLViewer(QWidget* parent) : QTextBrowser(parent), m_socket(new HTT
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         dispatch("an HTML viewer's link", [&] { followLink(link); });
     });
+}
+
+void HTMLViewer::addEditMenuHandlers() {
+    const auto add = [this](const char* itemName, std::function<void()> action) {
+        Application::addControlMenuHandler(this, QString::fromLatin1(itemName),
+                                           [action = std::move(action)] {
+                                               action();
+                                               return true;
+                                           });
+    };
+    add("EditCopy", [this] { copy(); });
+    add("EditSelectAll", [this] { selectAll(); });
+    for (const char* itemName : {"EditCut", "EditPaste", "EditClear"})
+        add(itemName, [] {});
 }
 
 void HTMLViewer::loadURL(const QString& address) {

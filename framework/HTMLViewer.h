@@ -34,6 +34,12 @@ public:
     QString address() const { return m_address; }
     bool isLoading() const;
 
+    // Binds the viewer's own handlers for the Edit menu's items "EditClear", "EditCopy",
+    // "EditCut", "EditPaste" and "EditSelectAll", which act on the page while the viewer has the
+    // keyboard: Copy and Select All as in any viewer; Cut, Paste and Clear change nothing in a
+    // page that cannot be edited, and go no further.
+    void addEditMenuHandlers();
+
     // Runs before every request, redirects included, so that the owner can set the proxy.
     std::function<void(HTTPSocket& socket, const QString& address)> onPrepareRequest;
 

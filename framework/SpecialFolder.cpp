@@ -57,7 +57,12 @@ Handle<FolderItem> SpecialFolder::trash() {
 }
 
 Handle<FolderItem> SpecialFolder::temporary() {
-    return makeHandle<FolderItem>(QDir::tempPath());
+    // Qt answers the empty path when $TMPDIR names no folder; a relative one would be the
+    // working folder. Neither is the system's temporary folder.
+    const QString path = QDir::tempPath();
+    if (!QDir::isAbsolutePath(path))
+        return nullptr;
+    return existingFolder(path);
 }
 
 Handle<FolderItem> SpecialFolder::executableFile() {

@@ -5,6 +5,9 @@
 namespace framework {
 
 Timer::Timer(QObject* parent) : QObject(parent) {
+    // Qt's default coarse timer may fire up to 5 % early; a period is a promise that nothing
+    // happens before it has passed.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (m_mode == TimerMode::Single)
             m_mode = TimerMode::Off;

@@ -9,7 +9,8 @@ namespace framework {
 
 enum class TimerMode { Off, Single, Multiple };
 
-// A timer whose action runs under the framework's dispatch guard.
+// A timer whose action runs under the framework's dispatch guard, never before its period has
+// passed.
 class Timer final : public QObject {
     Q_OBJECT
 public:

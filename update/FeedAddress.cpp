@@ -1,5 +1,8 @@
 #include "update/FeedAddress.h"
 
+#include <QHostAddress>
+#include <QUrl>
+
 namespace update {
 
 QString updateServerAddress() {
@@ -14,6 +17,20 @@ QString feedAddress(const QString& applicationName) {
     name.remove(u' ');
     return updateServerAddress() + QStringLiteral("/Updates/") + name +
            QStringLiteral("/appcast.xml");
+}
+
+bool isTrustedFeedAddress(const QString& address) {
+    const QUrl url(address);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QStringLiteral("https"))
+        return true;
+    if (scheme != QStringLiteral("http"))
+        return false;
+    const QString host = url.host();
+    return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
 }
 
 } // namespace update

@@ -1,6 +1,7 @@
 #include "update/UpdateHTTPSocket.h"
 
 #include "framework/InternetHeaders.h"
+#include "update/FeedAddress.h"
 #include "update/UpdaterEngine.h"
 
 namespace {
@@ -26,6 +27,10 @@ UpdateHTTPSocket::UpdateHTTPSocket(QObject* parent) : framework::HTTPSocket(pare
 void UpdateHTTPSocket::PageReceived(const QString& address, int status,
                                     const framework::InternetHeaders& headers,
                                     const QByteArray& content) {
+    // Plain http from another computer may have been answered by anyone on the way: neither its
+    // feed nor where it redirects to is taken, and the check ends as a failed request does.
+    if (!update::isTrustedFeedAddress(address))
+        return;
     if (isRedirect(status)) {
         ++RedirectCount;
         if (RedirectCount >= redirectLimit) {

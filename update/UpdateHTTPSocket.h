@@ -11,8 +11,9 @@ class InternetHeaders;
 
 // The socket of one feed check of the engine's own. It follows up to four redirects itself and
 // hands the body of the first response that is not one to UpdaterEngine::GotXML; a request that
-// fails, or a feed that is too long or too slow, ends the check without a word. The engine makes
-// a new socket for every check and keeps it until the next one.
+// fails, a feed that is too long or too slow, or an answer over plain http from a host that is
+// not this computer ends the check without a word. The engine makes a new socket for every check
+// and keeps it until the next one.
 class UpdateHTTPSocket final : public framework::HTTPSocket {
 public:
     // Generous for a feed of release entries, and small enough to hold in memory.

@@ -153,6 +153,8 @@ void UpdateWindow::createOfferControls() {
         UpdaterEngine::SetSocketProxy(socket, address);
     };
     place(web, {20, 110, 560, 238}, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
+    // Copy and Select All of the Edit menu act on the release notes while they have the keyboard.
+    web->addEditMenuHandlers();
 
     InstallButton =
         makeButton(QStringLiteral("InstallButton"), UpdateWindowTexts::kInstallUpdate());

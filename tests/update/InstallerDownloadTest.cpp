@@ -8,10 +8,12 @@
 #include "support/QtPrinting.h"
 #include "update/InstallerFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +97,33 @@ private:
     QMap<QString, Response> m_responses;
     QStringList& m_requests;
     quint64 m_request = 0;
+};
+
+// A download that never brings an answer.
+class UnansweredSocket final : public framework::HTTPSocket {
+public:
+    void get(const QString&) override {}
+};
+
+// How long after the clock started the watched control was first enabled; -1 while it was not.
+class EnabledWatch final : public QObject {
+public:
+    EnabledWatch(QWidget& control, const QElapsedTimer& clock) : m_clock(clock) {
+        control.installEventFilter(this);
+    }
+    qint64 enabledAfterMs() const { return m_enabledAfterMs; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && m_enabledAfterMs < 0 &&
+            static_cast<QWidget*>(watched)->isEnabled())
+            m_enabledAfterMs = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+    qint64 m_enabledAfterMs = -1;
 };
 
 } // namespace
@@ -349,6 +378,35 @@ TEST_F(InstallerDownloadTest, ADownloadThatGrowsPastItsLengthIsCutOffAtOnce) {
     EXPECT_TRUE(launched.isEmpty());
 }
 
+// Qt names no temporary folder at all when $TMPDIR names none: the installer fails to be written
+// as anywhere else, and is neither written to nor started from the working folder.
+TEST_F(InstallerDownloadTest, WithoutATemporaryFolderTheWriteFailsAndTheWorkingFolderStaysEmpty) {
+    QTemporaryDir workingFolder;
+    ASSERT_TRUE(workingFolder.isValid());
+    const QString home = qEnvironmentVariable("TMPDIR");
+    const QString aFile = temporaryFile(QStringLiteral("a-file"));
+    ASSERT_TRUE(writeBytes(aFile, "x"));
+    const QString workingBefore = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workingFolder.path()));
+    for (const QString& temporary :
+         {temporaryFile(QStringLiteral("no-such-folder")), aFile + QStringLiteral("/tmp")}) {
+        UpdaterEngine::setLastUpdateVersion(offeredVersion);
+        messages.clear();
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        install(offer(installerAddress(), installerLength, checkSum));
+        qputenv("TMPDIR", QFile::encodeName(home));
+        EXPECT_EQ(messages, QStringList{writeFailure}) << temporary.toStdString();
+        EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString());
+        EXPECT_TRUE(launched.isEmpty());
+        EXPECT_TRUE(exitCodes.empty());
+        EXPECT_TRUE(QDir(workingFolder.path())
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        UpdateWindow::release();
+    }
+    QDir::setCurrent(workingBefore);
+}
+
 TEST_F(InstallerDownloadTest, AWriteThatFailsDeletesThePartialFileAndForgetsTheOfferedVersion) {
     UpdateWindow& window = offer(installerAddress(), installerLength, checkSum);
     {
@@ -455,6 +513,29 @@ TEST_F(InstallerDownloadTest, CancelDoesNothingForTwoSecondsThenStopsTheDownload
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), offeredVersion);
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_FALSE(QFile::exists(temporaryFile(QStringLiteral("install.exe"))));
+}
+
+// Qt's default timer may fire up to 5 % early, rounded towards a half second of the monotonic
+// clock. Install is pressed just past one, where such a timer would enable Cancel early; the
+// moment Cancel is enabled is taken from the button's own change event.
+TEST_F(InstallerDownloadTest, CancelIsNeverEnabledBeforeTwoSecondsAfterInstall) {
+    update::setDownloadSocketMaker([] { return std::make_unique<UnansweredSocket>(); });
+    UpdateWindow& window = offer(installerAddress(), installerLength, checkSum);
+    QPushButton* cancel = button(window, "CancelButton");
+    QElapsedTimer sinceInstall;
+    EnabledWatch watch(*cancel, sinceInstall);
+    const auto pastAHalfSecond = [&sinceInstall] {
+        sinceInstall.start();
+        const qint64 intoHalfSecond = sinceInstall.msecsSinceReference() % 500;
+        return intoHalfSecond >= 20 && intoHalfSecond <= 40;
+    };
+    while (!pastAHalfSecond()) {
+    }
+    button(window, "InstallButton")->click();
+    ASSERT_TRUE(cancel->isVisible());
+    ASSERT_FALSE(cancel->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return cancel->isEnabled(); }, 5000));
+    EXPECT_GE(watch.enabledAfterMs(), UpdateWindow::cancelDelayMs);
 }
 
 // The close box ends a download as Cancel does; whatever the socket might still report afterwards

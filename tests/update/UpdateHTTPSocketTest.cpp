@@ -4,6 +4,7 @@
 #include "UpdateFeeds.h"
 
 #include "framework/Application.h"
+#include "framework/InternetHeaders.h"
 #include "framework/MessageBox.h"
 #include "framework/NameResolution.h"
 #include "support/LoopbackHTTPServer.h"
@@ -205,6 +206,51 @@ TEST_F(UpdateHTTPSocketTest, AFailedRequestEndsTheCheckSilentlyEvenForAUser) {
     }
 }
 
+// Over plain http, anyone on the way may have written the feed, checksums and all, so it counts
+// only from this computer. From another host neither its items nor its redirects are taken, and
+// the check ends silently, as a failed request does, also when the user asked for it.
+TEST_F(UpdateHTTPSocketTest, APlainHTTPAnswerFromAnotherHostIsNeverTaken) {
+    const QByteArray feed = feedOf(item("1.3.0"));
+    const struct {
+        const char* address;
+        bool taken;
+    } cases[] = {
+        {"https://updates.example/appcast.xml", true},
+        {"http://127.0.0.1:8080/appcast.xml", true},
+        {"http://localhost/appcast.xml", true},
+        {"http://[::1]:8080/appcast.xml", true},
+        {"http://updates.example/appcast.xml", false},
+        {"http://192.0.2.1/appcast.xml", false},
+        {"http://127.0.0.1.example/appcast.xml", false},
+        {"http://localhost.example/appcast.xml", false},
+    };
+    for (const auto& test : cases) {
+        for (const bool askedByUser : {false, true}) {
+            offers.clear();
+            messages.clear();
+            UpdaterEngine::setLastUpdateVersion(QString());
+            UpdaterEngine::Manually = askedByUser;
+            UpdateHTTPSocket socket;
+            socket.onPageReceived(QString::fromLatin1(test.address), 200,
+                                  framework::InternetHeaders(), feed);
+            EXPECT_EQ(offers.size(), test.taken ? 1 : 0) << test.address;
+            EXPECT_TRUE(messages.isEmpty()) << test.address;
+            EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), test.taken ? "1.3.0" : "")
+                << test.address;
+        }
+    }
+
+    // The same redirect to the feed on this computer, from another host and from this one.
+    offers.clear();
+    const framework::InternetHeaders toTheFeed({{"Location", server.address(feedPath).toLatin1()}});
+    UpdateHTTPSocket socket;
+    socket.onPageReceived(QStringLiteral("http://updates.example/old.xml"), 302, toTheFeed, {});
+    EXPECT_FALSE(socket.isBusy());
+    socket.onPageReceived(server.address(QStringLiteral("/old.xml")), 302, toTheFeed, {});
+    EXPECT_TRUE(waitFor([this] { return !offers.isEmpty(); }));
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
 TEST_F(UpdateHTTPSocketTest, TheProxyFromTheEnvironmentGetsTheFeedRequest) {
     const QByteArray savedProxy = qgetenv("http_proxy");
     const QByteArray savedExceptions = qgetenv("no_proxy");
@@ -217,7 +263,8 @@ TEST_F(UpdateHTTPSocketTest, TheProxyFromTheEnvironmentGetsTheFeedRequest) {
 
     qputenv("http_proxy", savedProxy);
     qputenv("no_proxy", savedExceptions);
-    EXPECT_EQ(offers.size(), 1);
+    // What a proxy hands on for a plain http feed of another host is no feed to trust.
+    EXPECT_TRUE(offers.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().target, address.toLatin1());

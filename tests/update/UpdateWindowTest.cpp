@@ -3,14 +3,19 @@
 #include "UpdateWindowFixture.h"
 
 #include "framework/HTMLViewer.h"
+#include "framework/MenuBar.h"
 #include "framework/Timer.h"
 #include "support/QtPrinting.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <functional>
+#include <memory>
 
 using namespace update_test_feeds;
 using testing_support::HTTPReply;
@@ -136,6 +141,49 @@ TEST_F(UpdateWindowTest, TheOfferFillsTheFirstPlaceholdersWithPlainTextAndShowsT
     EXPECT_EQ(control<framework::HTMLViewer>(window, "web")->toPlainText(), QString());
     EXPECT_EQ(label(window, "Info1")->text(),
               QStringLiteral("A new version of Bopplet is available!"));
+}
+
+// The Edit menu, as the program's bar has it, acts on the release notes once they are clicked:
+// Select All selects the page, Copy puts it on the clipboard, and Cut and Paste leave the page as
+// it is. While another control has the keyboard the commands leave the notes alone.
+TEST_F(UpdateWindowTest, EditMenuCommandsActOnTheReleaseNotesWhileTheyHaveTheKeyboard) {
+    framework::MenuBar bar;
+    bar.append(
+        std::make_unique<framework::MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit")));
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditSelectAll"})
+        bar.appendTo(QStringLiteral("EditMenu"),
+                     std::make_unique<framework::MenuItem>(QString::fromLatin1(name),
+                                                           QString::fromLatin1(name)));
+    application->setMenuBar(&bar);
+    const auto command = [&bar](const char* name) {
+        bar.find(QString::fromLatin1(name))->action()->trigger();
+    };
+    server.setReply(QStringLiteral("/notes.html"),
+                    HTTPReply::ok("<h2>What is new</h2><p>Bigger pictures</p>", "text/html"));
+    UpdateWindow& window = offer(QStringLiteral("https://downloads.example/b.exe"), 1000, {},
+                                 server.address(QStringLiteral("/notes.html")));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* web = control<framework::HTMLViewer>(window, "web");
+    ASSERT_TRUE(waitFor([&] { return web->toPlainText().contains("Bigger pictures"); }));
+    const QString notes = web->toPlainText();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    button(window, "InstallButton")->setFocus();
+    command("EditSelectAll");
+    command("EditCopy");
+    EXPECT_FALSE(web->textCursor().hasSelection());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(web->hasFocus());
+    command("EditSelectAll");
+    EXPECT_EQ(web->textCursor().selection().toPlainText(), notes);
+    command("EditCopy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), notes);
+    command("EditCut");
+    command("EditPaste");
+    EXPECT_EQ(web->toPlainText(), notes);
+    application->setMenuBar(nullptr);
 }
 
 // Remind Me Later forgets the offered version, so the next start offers it again; every other way
