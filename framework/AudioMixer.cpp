@@ -16,6 +16,11 @@ constexpr int chunkSizeFrames = 1024;
 // Enough for the sounds of one screen and the speech channel to overlap.
 constexpr int mixingChannels = 32;
 
+bool& meteringPeaks() {
+    static bool s_on = false;
+    return s_on;
+}
+
 std::atomic<int>& peakLeft() {
     static std::atomic<int> s_peak = 0;
     return s_peak;
@@ -91,7 +96,8 @@ std::shared_ptr<AudioMixer> AudioMixer::acquire() {
         return nullptr;
     audio().Mix_AllocateChannels(mixingChannels);
     audio().Mix_ReserveChannels(speechChannel + 1);
-    audio().Mix_SetPostMix(&measureOutput, nullptr);
+    if (meteringPeaks())
+        audio().Mix_SetPostMix(&measureOutput, nullptr);
     chooseConverters();
     std::shared_ptr<AudioMixer> mixer(new AudioMixer());
     sharedMixer() = mixer;
@@ -108,6 +114,12 @@ AudioMixer::~AudioMixer() {
 QString AudioMixer::driverName() const {
     const char* name = audio().SDL_GetCurrentAudioDriver();
     return name ? QString::fromUtf8(name) : QString();
+}
+
+void AudioMixer::meterPeaks(bool on) {
+    meteringPeaks() = on;
+    if (sharedMixer().lock())
+        audio().Mix_SetPostMix(on ? &measureOutput : nullptr, nullptr);
 }
 
 AudioMixer::Levels AudioMixer::peakLevels() {
