@@ -31,6 +31,11 @@ std::atomic<int>& peakRight() {
     return s_peak;
 }
 
+std::atomic<qint64>& meteredFrames() {
+    static std::atomic<qint64> s_frames = 0;
+    return s_frames;
+}
+
 void raise(std::atomic<int>& peak, int level) {
     int current = peak.load();
     while (level > current && !peak.compare_exchange_weak(current, level)) {
@@ -49,6 +54,7 @@ void measureOutput(void*, Uint8* stream, int length) {
     }
     raise(peakLeft(), std::min(left, 32767));
     raise(peakRight(), std::min(right, 32767));
+    meteredFrames() += count / outputChannels;
 }
 
 bool openDevice() {
@@ -129,6 +135,10 @@ AudioMixer::Levels AudioMixer::peakLevels() {
 void AudioMixer::resetPeakLevels() {
     peakLeft() = 0;
     peakRight() = 0;
+}
+
+qint64 AudioMixer::meteredMs() {
+    return meteredFrames() * 1000 / sampleRate;
 }
 
 } // namespace framework

@@ -38,6 +38,9 @@ public:
     // after panning: what a listener would hear. Zero while the metering is off.
     static Levels peakLevels();
     static void resetPeakLevels();
+    // How much output the metering has seen, in milliseconds of sound: tests wait for sound to be
+    // mixed, which a busy machine slows down, rather than for time to pass.
+    static qint64 meteredMs();
 
 private:
     AudioMixer() = default;

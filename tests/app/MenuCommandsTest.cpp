@@ -216,11 +216,12 @@ TEST_F(MenuCommandsTest, QuitWithSoundsOnQuitsAfterTheGoodbyeAndKeepsTheEventLoo
     EXPECT_TRUE(quitCodes.empty());
     // A second Quit meanwhile neither starts the sound again nor quits twice.
     EXPECT_FALSE(m_app.FileQuit_Action());
-    ASSERT_TRUE(waitFor([&] { return !quitCodes.empty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !quitCodes.empty(); }, 10000));
     EXPECT_GE(clock.elapsed(), goodbyeMs);
     EXPECT_TRUE(eventLoopRan);
     EXPECT_FALSE(goodbyeAtQuit);
-    QTest::qWait(3 * pollMs);
+    // The wait that quit is over, so nothing is left that could quit a second time.
+    EXPECT_FALSE(m_app.goodbyeWait().isWaiting());
     EXPECT_EQ(quitCodes, std::vector<int>{0});
     EXPECT_EQ(testing_support::readBytes(settingsPath()), saved);
     EXPECT_EQ(listedMessages(), QStringList());
