@@ -11,7 +11,7 @@ blanks, and exactly seven lines that occur twice, at known positions.
 
 import sys
 
-from data_lists import DataError, read_tsv
+from data_lists import DataError, read_tsv, run_generator
 
 ELLIPSIS = "\u2026"
 EXPECTED_LINES = 171
@@ -47,8 +47,10 @@ def cpp_literal(line):
     return '"' + line.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def write_tag_list(lines, path):
-    text = "\n".join([
+def tag_list_source(path):
+    lines = read_lines(path)
+    check(lines, path)
+    return "\n".join([
         "// Written by the build from resources/data/html-tags.tsv: change that list, not this file.",
         "#include \"settings/HtmlTagList.h\"",
         "",
@@ -70,23 +72,7 @@ def write_tag_list(lines, path):
         "} // namespace settings",
         "",
     ])
-    with open(path, "w", encoding="utf-8") as source:
-        source.write(text)
-
-
-def main(arguments):
-    if len(arguments) != 3:
-        sys.stderr.write(__doc__)
-        return 2
-    try:
-        lines = read_lines(arguments[1])
-        check(lines, arguments[1])
-        write_tag_list(lines, arguments[2])
-    except (DataError, OSError) as error:
-        print(f"generate_html_tags.py: {error}", file=sys.stderr)
-        return 1
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_generator(sys.argv, __doc__, tag_list_source))

@@ -12,7 +12,7 @@ holds only those three marks.
 
 import sys
 
-from data_lists import DataError, read_tsv
+from data_lists import DataError, read_tsv, run_generator
 
 TABLES = [("International", 99), ("American", 36), ("Greek", 24), ("Cyrillic", 32),
           ("Hebrew", 22), ("Arabic", 29), ("Farsi", 32), ("Wabun", 50)]
@@ -46,7 +46,8 @@ def describe(code_point):
     return f"U+{code_point:04X}"
 
 
-def write_tables(tables, path):
+def tables_source(path):
+    tables = read_tables(path)
     lines = [
         "// Written by the build from resources/data/morse.tsv: change that list, not this file.",
         "#include \"morse/MorseTables.h\"",
@@ -78,21 +79,8 @@ def write_tables(tables, path):
         "} // namespace morse",
         "",
     ]
-    with open(path, "w", encoding="utf-8") as source:
-        source.write("\n".join(lines))
-
-
-def main(arguments):
-    if len(arguments) != 3:
-        sys.stderr.write(__doc__)
-        return 2
-    try:
-        write_tables(read_tables(arguments[1]), arguments[2])
-    except (DataError, OSError) as error:
-        print(f"generate_morse_tables.py: {error}", file=sys.stderr)
-        return 1
-    return 0
+    return "\n".join(lines)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_generator(sys.argv, __doc__, tables_source))
