@@ -16,8 +16,8 @@ constexpr int chunkSizeFrames = 1024;
 // Enough for the sounds of one screen and the speech channel to overlap.
 constexpr int mixingChannels = 32;
 
-bool& meteringPeaks() {
-    static bool s_on = false;
+std::atomic<bool>& meteringPeaks() {
+    static std::atomic<bool> s_on = false;
     return s_on;
 }
 

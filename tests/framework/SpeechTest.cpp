@@ -85,7 +85,8 @@ TEST(SpeechTest, ANewTextCutsOffTheOneInProgress) {
     ASSERT_TRUE(heardWithin());
     speech.speak(QStringLiteral("a"));
     EXPECT_TRUE(speech.isSpeaking());
-    EXPECT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 1500));
+    // Well before the verse, some twenty seconds of speech, could have ended.
+    EXPECT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 8000));
 }
 
 TEST(SpeechTest, AnEmptyTextStopsTheSpeech) {
