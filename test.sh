@@ -28,6 +28,8 @@ for folder in app framework morse play resources services settings tests tools u
 done
 find "${source_folders[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 -r clang-format --dry-run --Werror
+# So are the layers: no folder includes one above it.
+tools/check_layers.sh
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBOPPLET_BUILD_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON

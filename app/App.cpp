@@ -90,7 +90,7 @@ void App::eventOpen() {
     });
 }
 
-bool App::_HelpAboutBoppletX_Action() {
+bool App::HelpAboutBoppletX_Action() {
     return menuCommand("HelpAboutBoppletX", false, [] {
         // An open about window comes forward as it is; only a new one builds its texts.
         WinAbout::instance().showWindow();
@@ -98,20 +98,20 @@ bool App::_HelpAboutBoppletX_Action() {
     });
 }
 
-bool App::_FileRotate_Action() {
+bool App::FileRotate_Action() {
     return menuCommand("FileRotate", false,
                        [this] { toggleAndSave(&WinPreferences::RotateLetters); });
 }
 
-bool App::_FileSound_Action() {
+bool App::FileSound_Action() {
     return menuCommand("FileSound", false, [this] { toggleAndSave(&WinPreferences::PlaySounds); });
 }
 
-bool App::_FileWipeClean_Action() {
+bool App::FileWipeClean_Action() {
     return menuCommand("FileWipeClean", false, [this] { doWipeClean(); });
 }
 
-bool App::_FileQuit_Action() {
+bool App::FileQuit_Action() {
     // A second Quit during the goodbye changes nothing: that wait ends in the quit already.
     if (m_goodbyeWait.isWaiting())
         return false;
@@ -137,12 +137,12 @@ bool App::_FileQuit_Action() {
     return false;
 }
 
-bool App::_FileKeyboard_Action() {
+bool App::FileKeyboard_Action() {
     return menuCommand("FileKeyboard", false,
                        [this] { toggleAndSave(&WinPreferences::ActualLetters); });
 }
 
-bool App::_HelpMinimize_Action() {
+bool App::HelpMinimize_Action() {
     return menuCommand("HelpMinimize", true, [] {
         framework::Window* front = framework::Window::frontWindow();
         if (front && front->isVisible())
@@ -150,16 +150,16 @@ bool App::_HelpMinimize_Action() {
     });
 }
 
-bool App::_HelpVisitVLSWebSite_Action() {
+bool App::HelpVisitVLSWebSite_Action() {
     return menuCommand("HelpVisitVLSWebSite", true,
                        [] { framework::showUrl(app::webSiteHomePage()); });
 }
 
-bool App::_HelpCheckforUpdates_Action() {
+bool App::HelpCheckforUpdates_Action() {
     return menuCommand("HelpCheckforUpdates", true, [] { UpdaterEngine::CheckForUpdates(); });
 }
 
-bool App::_FileBlackBackground_Action() {
+bool App::FileBlackBackground_Action() {
     return menuCommand("FileBlackBackground", true, [this] {
         framework::CheckBox& box = *framework::Ref(WinPreferences::instance().BlackBackground);
         box.setValue(!box.value());
@@ -169,7 +169,7 @@ bool App::_FileBlackBackground_Action() {
     });
 }
 
-bool App::_HelpPreferences_Action() {
+bool App::HelpPreferences_Action() {
     return menuCommand("HelpPreferences", true, [] { WinPreferences::instance().showWindow(); });
 }
 

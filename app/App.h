@@ -31,17 +31,19 @@ public:
     std::int32_t LastLetter = 48;
     std::int32_t& lastLetter() override { return LastLetter; }
 
-    bool _HelpAboutBoppletX_Action();
-    bool _FileRotate_Action();
-    bool _FileSound_Action();
-    bool _FileWipeClean_Action();
-    bool _FileQuit_Action();
-    bool _FileKeyboard_Action();
-    bool _HelpMinimize_Action();
-    bool _HelpVisitVLSWebSite_Action();
-    bool _HelpCheckforUpdates_Action();
-    bool _FileBlackBackground_Action();
-    bool _HelpPreferences_Action();
+    // The menu-command handlers, under their commands' handler names less the leading underscore,
+    // which C++ reserves.
+    bool HelpAboutBoppletX_Action();
+    bool FileRotate_Action();
+    bool FileSound_Action();
+    bool FileWipeClean_Action();
+    bool FileQuit_Action();
+    bool FileKeyboard_Action();
+    bool HelpMinimize_Action();
+    bool HelpVisitVLSWebSite_Action();
+    bool HelpCheckforUpdates_Action();
+    bool FileBlackBackground_Action();
+    bool HelpPreferences_Action();
 
     // These four run under the catch-all and report a failure with their own location.
     void getPreferences();

@@ -107,17 +107,17 @@ void Startup::applicationAddMenuHandlers() {
     App& app = *m_app;
     namespace names = menuItemNames;
     const std::pair<const char*, bool (App::*)()> bindings[] = {
-        {names::HelpAboutBoppletX, &App::_HelpAboutBoppletX_Action},
-        {names::FileRotate, &App::_FileRotate_Action},
-        {names::FileSound, &App::_FileSound_Action},
-        {names::FileWipeClean, &App::_FileWipeClean_Action},
-        {names::FileQuit, &App::_FileQuit_Action},
-        {names::FileKeyboard, &App::_FileKeyboard_Action},
-        {names::HelpMinimize, &App::_HelpMinimize_Action},
-        {names::HelpVisitVLSWebSite, &App::_HelpVisitVLSWebSite_Action},
-        {names::HelpCheckforUpdates, &App::_HelpCheckforUpdates_Action},
-        {names::FileBlackBackground, &App::_FileBlackBackground_Action},
-        {names::HelpPreferences, &App::_HelpPreferences_Action},
+        {names::HelpAboutBoppletX, &App::HelpAboutBoppletX_Action},
+        {names::FileRotate, &App::FileRotate_Action},
+        {names::FileSound, &App::FileSound_Action},
+        {names::FileWipeClean, &App::FileWipeClean_Action},
+        {names::FileQuit, &App::FileQuit_Action},
+        {names::FileKeyboard, &App::FileKeyboard_Action},
+        {names::HelpMinimize, &App::HelpMinimize_Action},
+        {names::HelpVisitVLSWebSite, &App::HelpVisitVLSWebSite_Action},
+        {names::HelpCheckforUpdates, &App::HelpCheckforUpdates_Action},
+        {names::FileBlackBackground, &App::FileBlackBackground_Action},
+        {names::HelpPreferences, &App::HelpPreferences_Action},
     };
     // The method is captured by copy under a name of its own: clang 14 cannot capture a
     // structured binding.

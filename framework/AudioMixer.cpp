@@ -16,6 +16,11 @@ constexpr int chunkSizeFrames = 1024;
 // Enough for the sounds of one screen and the speech channel to overlap.
 constexpr int mixingChannels = 32;
 
+std::atomic<bool>& meteringPeaks() {
+    static std::atomic<bool> s_on = false;
+    return s_on;
+}
+
 std::atomic<int>& peakLeft() {
     static std::atomic<int> s_peak = 0;
     return s_peak;
@@ -24,6 +29,11 @@ std::atomic<int>& peakLeft() {
 std::atomic<int>& peakRight() {
     static std::atomic<int> s_peak = 0;
     return s_peak;
+}
+
+std::atomic<qint64>& meteredFrames() {
+    static std::atomic<qint64> s_frames = 0;
+    return s_frames;
 }
 
 void raise(std::atomic<int>& peak, int level) {
@@ -44,6 +54,7 @@ void measureOutput(void*, Uint8* stream, int length) {
     }
     raise(peakLeft(), std::min(left, 32767));
     raise(peakRight(), std::min(right, 32767));
+    meteredFrames() += count / outputChannels;
 }
 
 bool openDevice() {
@@ -91,7 +102,8 @@ std::shared_ptr<AudioMixer> AudioMixer::acquire() {
         return nullptr;
     audio().Mix_AllocateChannels(mixingChannels);
     audio().Mix_ReserveChannels(speechChannel + 1);
-    audio().Mix_SetPostMix(&measureOutput, nullptr);
+    if (meteringPeaks())
+        audio().Mix_SetPostMix(&measureOutput, nullptr);
     chooseConverters();
     std::shared_ptr<AudioMixer> mixer(new AudioMixer());
     sharedMixer() = mixer;
@@ -110,6 +122,12 @@ QString AudioMixer::driverName() const {
     return name ? QString::fromUtf8(name) : QString();
 }
 
+void AudioMixer::meterPeaks(bool on) {
+    meteringPeaks() = on;
+    if (sharedMixer().lock())
+        audio().Mix_SetPostMix(on ? &measureOutput : nullptr, nullptr);
+}
+
 AudioMixer::Levels AudioMixer::peakLevels() {
     return Levels{peakLeft().load(), peakRight().load()};
 }
@@ -117,6 +135,10 @@ AudioMixer::Levels AudioMixer::peakLevels() {
 void AudioMixer::resetPeakLevels() {
     peakLeft() = 0;
     peakRight() = 0;
+}
+
+qint64 AudioMixer::meteredMs() {
+    return meteredFrames() * 1000 / sampleRate;
 }
 
 } // namespace framework

@@ -31,10 +31,16 @@ public:
 
     QString driverName() const;
 
+    // Tests and benchmarks listen to the mixer's output through its peak levels. The metering
+    // runs on the audio thread, so it is off unless switched on: the program never pays for it.
+    static void meterPeaks(bool on);
     // The loudest sample (0 to 32767) that has left the mixer on each side since the last reset,
-    // after panning: what a listener would hear.
+    // after panning: what a listener would hear. Zero while the metering is off.
     static Levels peakLevels();
     static void resetPeakLevels();
+    // How much output the metering has seen, in milliseconds of sound: tests wait for sound to be
+    // mixed, which a busy machine slows down, rather than for time to pass.
+    static qint64 meteredMs();
 
 private:
     AudioMixer() = default;

@@ -171,7 +171,7 @@ Window::Placement* Window::placementOf(QWidget* control) {
 void Window::applyLocks(Placement& placement) const {
     if (!placement.control)
         return;
-    const auto locked = [&](Lock edge) { return (placement.locks & static_cast<int>(edge)) != 0; };
+    const auto locked = [&](Lock edge) { return placement.locks.testFlag(edge); };
     const Span horizontal = spanAlong(locked(Lock::Left), locked(Lock::Right), placement.left,
                                       placement.width, placement.rightGap, m_content->width());
     const Span vertical = spanAlong(locked(Lock::Top), locked(Lock::Bottom), placement.top,

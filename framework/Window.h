@@ -15,13 +15,9 @@ class MenuBar;
 
 // The window edges a control keeps its distance to when the window is resized.
 enum class Lock { Left = 1, Top = 2, Right = 4, Bottom = 8 };
-using Locks = int;
-constexpr Locks operator|(Lock a, Lock b) {
-    return static_cast<int>(a) | static_cast<int>(b);
-}
-constexpr Locks operator|(Locks a, Lock b) {
-    return a | static_cast<int>(b);
-}
+// The set of edges a control is locked to.
+Q_DECLARE_FLAGS(Locks, Lock)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Locks)
 
 // Base of every window: controls placed at absolute positions with edge locks, an optional
 // shared menu bar, background colour, full screen, and the events the program handles.
@@ -116,7 +112,7 @@ protected:
 private:
     struct Placement {
         QPointer<QWidget> control;
-        Locks locks = 0;
+        Locks locks;
         int left = 0;
         int top = 0;
         int rightGap = 0;

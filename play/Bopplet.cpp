@@ -339,13 +339,16 @@ void Bopplet::drawOnCanvas(const framework::Object2D& shape, QPoint point, const
 
 void Bopplet::drawText(const framework::StringShape& shape, QPoint point) {
     drawOnCanvas(shape, point, "text");
-    m_textTrace.shape = shape;
-    m_textTrace.point = point;
+    if (s_tracingTexts) {
+        m_textTrace.shape = shape;
+        m_textTrace.point = point;
+    }
 }
 
 void Bopplet::speak(const QString& text) {
     m_speech.speak(text);
-    m_textTrace.spoken = text;
+    if (s_tracingTexts)
+        m_textTrace.spoken = text;
 }
 
 void Bopplet::DrawLetter(const QString& key, int x, int y) {

@@ -65,12 +65,14 @@ public:
     const framework::SharedHandle<framework::Sound>& lastSound() const { return s; }
 
     // The last letter, equation or text drawn, where, and the last text handed to speech, so
-    // that tests read them in place of pixels and sound. Tests may clear it.
+    // that tests read them in place of pixels and sound. Kept only once a test has switched the
+    // tracing on, so that the program copies nothing. Tests may clear it.
     struct TextTrace {
         std::optional<framework::StringShape> shape;
         QPoint point;
         std::optional<QString> spoken;
     };
+    static void traceTexts(bool on) { s_tracingTexts = on; }
     TextTrace& textTrace() { return m_textTrace; }
 
 protected:
@@ -87,7 +89,9 @@ protected:
     // Tab is a key like any other here, never a move of the focus.
     bool focusNextPrevChild(bool next) override;
 
-    // The dispatcher stops it before every object; only shapes and pictures replace it.
+    // The sound of the last drawn object (the window keeps its design's one-letter name for it):
+    // the alien's sound from the Open event on, until a shape or picture replaces it. The
+    // dispatcher stops it before every object.
     framework::SharedHandle<framework::Sound> s;
 
 private:
@@ -118,4 +122,5 @@ private:
     framework::Speech m_speech;
     play::VersePicker m_verses;
     TextTrace m_textTrace;
+    inline static bool s_tracingTexts = false;
 };

@@ -8,7 +8,6 @@ Same inputs give the same bytes: every file is made anew with a fixed page size,
 canonical) order, nothing records a time, and each file is vacuumed before it is moved into place.
 """
 import argparse
-import csv
 import os
 import re
 import sqlite3
@@ -16,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+from data_lists import DataError, read_tsv
 
 LANGUAGES = ["Danish", "Dutch", "English", "Finnish", "French", "German", "Hungarian", "Italian",
              "Norwegian", "Portuguese", "Romanian", "Russian", "Spanish", "Swedish"]
@@ -44,26 +45,6 @@ BOOKS = [
 OLD_TESTAMENT_BOOKS = 39
 KJV_VERSES = 31102
 VERSE_LINE = re.compile(r"^([1-3]?[A-Za-z]+)(\d+):(\d+) (.+)$")
-
-
-class DataError(Exception):
-    pass
-
-
-def read_tsv(path, columns):
-    """Rows of a UTF-8 TSV file whose header is exactly `columns`; '#' lines and blank lines are skipped."""
-    with open(path, encoding="utf-8", newline="") as source:
-        lines = [line for line in source if line.strip() and not line.startswith("#")]
-    reader = csv.reader(lines, delimiter="\t", quoting=csv.QUOTE_NONE)
-    header = next(reader)
-    if header != columns:
-        raise DataError(f"{path}: header {header} is not {columns}")
-    rows = []
-    for number, row in enumerate(reader, start=2):
-        if len(row) != len(columns) or any(cell != cell.strip() for cell in row):
-            raise DataError(f"{path}: row {number} {row!r} needs {len(columns)} trimmed fields")
-        rows.append(row)
-    return rows
 
 
 def bible_verses(bible_command, data_dir):

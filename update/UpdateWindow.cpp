@@ -221,7 +221,7 @@ void UpdateWindow::createLabels() {
     QPalette red = Warning->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
     Warning->setPalette(red);
-    place(Warning, {295, 82, 281, 16}, 0);
+    place(Warning, {295, 82, 281, 16}, {});
     Warning->hide();
 }
 

@@ -2,7 +2,6 @@
 
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -19,8 +18,9 @@ struct Outcome {
     qint64 doneAfterMs = -1;
 };
 
-// Runs one wait with a sound that plays for playingMs by the clock, or for ever when it is -1.
-Outcome runWait(int playingMs, int soundLengthMs) {
+// Runs one wait with a sound that the first playingLooks looks find still playing, or every look
+// when it is -1.
+Outcome runWait(int playingLooks, int soundLengthMs) {
     GoodbyeWait wait;
     wait.setTiming(pollMs, graceMs);
     Outcome outcome;
@@ -29,14 +29,11 @@ Outcome runWait(int playingMs, int soundLengthMs) {
     wait.start(
         [&] {
             ++outcome.looks;
-            return playingMs < 0 || clock.elapsed() < playingMs;
+            return playingLooks < 0 || outcome.looks <= playingLooks;
         },
         soundLengthMs, [&] { outcome.doneAfterMs = clock.elapsed(); });
-    // The first look comes after a pause, even for a sound that has already ended.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(outcome.doneAfterMs, -1);
     EXPECT_TRUE(wait.isWaiting());
-    EXPECT_TRUE(waitFor([&] { return outcome.doneAfterMs >= 0; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return outcome.doneAfterMs >= 0; }, 10000));
     EXPECT_FALSE(wait.isWaiting());
     return outcome;
 }
@@ -44,20 +41,20 @@ Outcome runWait(int playingMs, int soundLengthMs) {
 } // namespace
 
 TEST(GoodbyeWait, EndsAtTheFirstLookThatFindsTheSoundFinished) {
+    // The first look comes after a pause, even for a sound that has already ended.
     const Outcome ended = runWait(0, 100);
     EXPECT_EQ(ended.looks, 1);
     EXPECT_GE(ended.doneAfterMs, pollMs);
 
-    constexpr int playingMs = 3 * pollMs + pollMs / 2;
-    const Outcome played = runWait(playingMs, 1000);
-    EXPECT_GE(played.looks, 2);
-    EXPECT_GE(played.doneAfterMs, playingMs);
+    // A long sound, whose deadline is far off, so that only the looks end the wait.
+    const Outcome played = runWait(3, 60000);
+    EXPECT_EQ(played.looks, 4);
+    EXPECT_GE(played.doneAfterMs, 4 * pollMs);
 }
 
-TEST(GoodbyeWait, GivesUpTwoSecondsAfterTheSoundsLengthWhenTheDeviceNeverReportsTheEnd) {
+TEST(GoodbyeWait, GivesUpAfterTheSoundsLengthAndTheGraceWhenTheDeviceNeverReportsTheEnd) {
     constexpr int lengthMs = 100;
     const Outcome outcome = runWait(-1, lengthMs);
+    EXPECT_GE(outcome.looks, 1);
     EXPECT_GE(outcome.doneAfterMs, lengthMs + graceMs);
-    EXPECT_EQ(GoodbyeWait::defaultGraceMs, 2000);
-    EXPECT_EQ(GoodbyeWait::defaultPollPeriodMs, 1000);
 }

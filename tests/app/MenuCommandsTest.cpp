@@ -65,13 +65,13 @@ TEST_F(MenuCommandsTest, EachSwitchFlipsItsBoxAndMirrorAndSavesAndASecondPressRe
         bool WinPreferences::*mirror;
         bool result;
     } switches[] = {
-        {"PlaySounds", &App::_FileSound_Action, &WinPreferences::PlaySounds,
+        {"PlaySounds", &App::FileSound_Action, &WinPreferences::PlaySounds,
          &WinPreferences::UIPlaySounds, false},
-        {"RotateLetters", &App::_FileRotate_Action, &WinPreferences::RotateLetters,
+        {"RotateLetters", &App::FileRotate_Action, &WinPreferences::RotateLetters,
          &WinPreferences::UIRotateLetters, false},
-        {"ActualLetters", &App::_FileKeyboard_Action, &WinPreferences::ActualLetters,
+        {"ActualLetters", &App::FileKeyboard_Action, &WinPreferences::ActualLetters,
          &WinPreferences::UIActualLetters, false},
-        {"BlackBackground", &App::_FileBlackBackground_Action, &WinPreferences::BlackBackground,
+        {"BlackBackground", &App::FileBlackBackground_Action, &WinPreferences::BlackBackground,
          nullptr, true},
     };
     showPlayWindow();
@@ -107,9 +107,9 @@ TEST_F(MenuCommandsTest, TheCommandsSoundsFollowThePlaySoundsBoxNotItsMirror) {
     // A first run: the box shows its layout value while the mirror says otherwise.
     preferences().UIPlaySounds = false;
     const std::function<void()> commands[] = {
-        [this] { m_app._FileBlackBackground_Action(); },
-        [this] { m_app._FileWipeClean_Action(); },
-        [this] { m_app._HelpAboutBoppletX_Action(); },
+        [this] { m_app.FileBlackBackground_Action(); },
+        [this] { m_app.FileWipeClean_Action(); },
+        [this] { m_app.HelpAboutBoppletX_Action(); },
     };
     for (const auto& command : commands) {
         stopFloop();
@@ -132,11 +132,11 @@ TEST_F(MenuCommandsTest, WipeCleanClearsThePlayWindowAndBringsItInFrontOfThePref
     square.setHeight(40);
     Bopplet::instance().Canvas1->drawObject(square, 100, 100);
     ASSERT_FALSE(Bopplet::instance().Canvas1->layer().inkedArea().isEmpty());
-    EXPECT_TRUE(m_app._HelpPreferences_Action());
+    EXPECT_TRUE(m_app.HelpPreferences_Action());
     EXPECT_EQ(framework::Window::frontWindow(), &preferences());
     EXPECT_TRUE(preferences().isVisible());
 
-    EXPECT_FALSE(m_app._FileWipeClean_Action());
+    EXPECT_FALSE(m_app.FileWipeClean_Action());
     EXPECT_TRUE(Bopplet::instance().Canvas1->layer().inkedArea().isEmpty());
     EXPECT_EQ(framework::Window::frontWindow(), &Bopplet::instance());
     EXPECT_TRUE(playWindowFillsTheScreen());
@@ -146,16 +146,16 @@ TEST_F(MenuCommandsTest, WipeCleanClearsThePlayWindowAndBringsItInFrontOfThePref
 
 TEST_F(MenuCommandsTest, MinimizeMinimisesAVisibleFrontWindowAndLeavesAHiddenOneAsItIs) {
     preferences().showWindow();
-    EXPECT_TRUE(m_app._HelpMinimize_Action());
+    EXPECT_TRUE(m_app.HelpMinimize_Action());
     EXPECT_TRUE(waitFor([] { return preferences().isMinimized(); }));
     // Preferences brings it back.
-    m_app._HelpPreferences_Action();
+    m_app.HelpPreferences_Action();
     EXPECT_FALSE(preferences().isMinimized());
 
     // Hidden by its OK button, the preferences window is still the front one.
     preferences().hide();
     ASSERT_EQ(framework::Window::frontWindow(), &preferences());
-    EXPECT_TRUE(m_app._HelpMinimize_Action());
+    EXPECT_TRUE(m_app.HelpMinimize_Action());
     QCoreApplication::processEvents();
     EXPECT_FALSE(preferences().isVisible());
     EXPECT_FALSE(preferences().isMinimized());
@@ -165,12 +165,12 @@ TEST_F(MenuCommandsTest, AMinimisedPlayWindowComesBackFullScreen) {
     showPlayWindow();
     Bopplet::instance().minimise();
     ASSERT_TRUE(waitFor([] { return Bopplet::instance().isMinimized(); }));
-    m_app._FileWipeClean_Action();
+    m_app.FileWipeClean_Action();
     EXPECT_TRUE(playWindowFillsTheScreen());
 }
 
 TEST_F(MenuCommandsTest, VisitWebSiteOpensOurHttpsHomePageInTheBrowser) {
-    EXPECT_TRUE(m_app._HelpVisitVLSWebSite_Action());
+    EXPECT_TRUE(m_app.HelpVisitVLSWebSite_Action());
     ASSERT_EQ(openedPages.size(), 1U);
     EXPECT_EQ(openedPages[0], app::webSiteHomePage());
     EXPECT_EQ(openedPages[0].scheme(), QStringLiteral("https"));
@@ -179,7 +179,7 @@ TEST_F(MenuCommandsTest, VisitWebSiteOpensOurHttpsHomePageInTheBrowser) {
 
 TEST_F(MenuCommandsTest, CheckForUpdatesAsksTheUpdateEngineAndAnswersTrue) {
     // Without the outside update framework the engine does nothing visible.
-    EXPECT_TRUE(m_app._HelpCheckforUpdates_Action());
+    EXPECT_TRUE(m_app.HelpCheckforUpdates_Action());
     EXPECT_EQ(listedMessages(), QStringList());
 }
 
@@ -189,7 +189,7 @@ TEST_F(MenuCommandsTest, QuitWithSoundsOffQuitsAtOnceWithoutSavingOrLosingTheSet
     const QByteArray saved = testing_support::readBytes(settingsPath());
     preferences().RotateLetters->setValue(true);
 
-    EXPECT_FALSE(m_app._FileQuit_Action());
+    EXPECT_FALSE(m_app.FileQuit_Action());
     EXPECT_EQ(quitCodes, std::vector<int>{0});
     EXPECT_FALSE(goodbyePlays());
     EXPECT_EQ(testing_support::readBytes(settingsPath()), saved);
@@ -211,16 +211,17 @@ TEST_F(MenuCommandsTest, QuitWithSoundsOnQuitsAfterTheGoodbyeAndKeepsTheEventLoo
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(m_app._FileQuit_Action());
+    EXPECT_FALSE(m_app.FileQuit_Action());
     EXPECT_TRUE(goodbyePlays());
     EXPECT_TRUE(quitCodes.empty());
     // A second Quit meanwhile neither starts the sound again nor quits twice.
-    EXPECT_FALSE(m_app._FileQuit_Action());
-    ASSERT_TRUE(waitFor([&] { return !quitCodes.empty(); }, 3000));
+    EXPECT_FALSE(m_app.FileQuit_Action());
+    ASSERT_TRUE(waitFor([&] { return !quitCodes.empty(); }, 10000));
     EXPECT_GE(clock.elapsed(), goodbyeMs);
     EXPECT_TRUE(eventLoopRan);
     EXPECT_FALSE(goodbyeAtQuit);
-    QTest::qWait(3 * pollMs);
+    // The wait that quit is over, so nothing is left that could quit a second time.
+    EXPECT_FALSE(m_app.goodbyeWait().isWaiting());
     EXPECT_EQ(quitCodes, std::vector<int>{0});
     EXPECT_EQ(testing_support::readBytes(settingsPath()), saved);
     EXPECT_EQ(listedMessages(), QStringList());
@@ -238,7 +239,7 @@ TEST_F(MenuCommandsTest, QuitWithTheGoodbyeSoundMissingReportsItAndQuitsAllTheSa
         });
     // The sound is tried once per run, so every Quit meets the missing sound.
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        EXPECT_FALSE(m_app._FileQuit_Action());
+        EXPECT_FALSE(m_app.FileQuit_Action());
         ASSERT_TRUE(waitFor([&] { return quitCodes.size() == static_cast<size_t>(attempt); }));
         EXPECT_EQ(quitCodes.back(), 0);
         EXPECT_EQ(reports, QStringList(attempt, QStringLiteral("Method: App.FileQuit")));

@@ -50,7 +50,7 @@ protected:
     }
 
     WinAbout& openAbout() {
-        EXPECT_FALSE(m_app._HelpAboutBoppletX_Action());
+        EXPECT_FALSE(m_app.HelpAboutBoppletX_Action());
         EXPECT_TRUE(WinAbout::exists());
         return WinAbout::instance();
     }
@@ -180,7 +180,7 @@ TEST_F(WinAboutTest, CtrlAInTheWindowReachesAboutAndLeavesTheWindowOpen) {
     int abouts = 0;
     m_app.addMenuHandler(QStringLiteral("HelpAboutBoppletX"), [&] {
         ++abouts;
-        return m_app._HelpAboutBoppletX_Action();
+        return m_app.HelpAboutBoppletX_Action();
     });
     WinAbout& about = openAbout();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&about));

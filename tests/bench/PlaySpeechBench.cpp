@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Speech is heard when its first samples leave the mixer.
+    AudioMixer::meterPeaks(true);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const BenchApplication host;
     openDatabase(Session::myBibleDB, "Bible.data");

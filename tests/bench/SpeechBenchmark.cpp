@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
     QCoreApplication application(argc, argv);
+    // Speech is heard when its first samples leave the mixer.
+    AudioMixer::meterPeaks(true);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
 
     // The first text after the first Speech is made also waits for espeak-ng to load.

@@ -4,7 +4,7 @@
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
-#include <QTest>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST_F(HTTPSocketTest, EveryEventArrivesFromTheEventLoopNeverDuringGet) {
     socket.get(server.address(QStringLiteral("/feed")));
     EXPECT_FALSE(ended());
     ASSERT_TRUE(waitFor([this] { return ended(); }));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     // The first request was abandoned by the second, so its error never came.
     EXPECT_TRUE(errors.isEmpty());
     ASSERT_EQ(pages.size(), 1);
@@ -184,8 +184,9 @@ TEST_F(HTTPSocketTest, CloseAbandonsTheTransferWithoutAnyLaterEvent) {
     socket.get(server.address(QStringLiteral("/slow")));
     ASSERT_TRUE(waitFor([this] { return !progress.isEmpty(); }));
     EXPECT_FALSE(socket.isBusy());
+    // Once the server has seen the connection go, no byte of it can still arrive.
     EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     EXPECT_EQ(progress.size(), 1);
     EXPECT_FALSE(ended());
 }

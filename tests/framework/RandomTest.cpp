@@ -19,8 +19,17 @@ TEST(Random, StaysInsideTheInclusiveRangeAndReachesBothEnds) {
     }
     EXPECT_TRUE(sawLow);
     EXPECT_TRUE(sawHigh);
-    const int wide = random.InRange(INT_MIN, INT_MAX);
-    EXPECT_GE(wide, INT_MIN);
+    // The whole int range is wider than an int can count: a width worked out in int would leave
+    // only the low end. Each draw is negative or positive with even odds.
+    bool sawNegative = false;
+    bool sawPositive = false;
+    for (int draw = 0; draw < 64; ++draw) {
+        const int wide = random.InRange(INT_MIN, INT_MAX);
+        sawNegative = sawNegative || wide < 0;
+        sawPositive = sawPositive || wide > 0;
+    }
+    EXPECT_TRUE(sawNegative);
+    EXPECT_TRUE(sawPositive);
 }
 
 TEST(Random, AnInvertedRangeGivesItsLowEnd) {

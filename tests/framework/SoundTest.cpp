@@ -4,6 +4,7 @@
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "support/Fixtures.h"
+#include "support/HeardSounds.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -69,14 +70,15 @@ TEST_F(SoundTest, ThePanReachesTheMixedOutput) {
     for (const auto& [pan, leftHeard, rightHeard] : cases) {
         sound->setPan(pan);
         sound->play();
-        // Let the mixer drain what it mixed before the pan applied, then listen afresh.
-        QTest::qWait(150);
+        // Let the mixer mix past what it mixed before the pan applied, then listen afresh.
+        ASSERT_TRUE(testing_support::waitForMixedSound(150));
         AudioMixer::resetPeakLevels();
         ASSERT_TRUE(waitFor([] {
             const AudioMixer::Levels levels = AudioMixer::peakLevels();
             return levels.left > 1000 || levels.right > 1000;
         }));
-        QTest::qWait(100);
+        // Both sides have had time to be heard.
+        ASSERT_TRUE(testing_support::waitForMixedSound(100));
         const AudioMixer::Levels levels = AudioMixer::peakLevels();
         EXPECT_EQ(levels.left > 1000, leftHeard) << pan << ": " << levels.left;
         EXPECT_EQ(levels.right > 1000, rightHeard) << pan << ": " << levels.right;

@@ -4,11 +4,11 @@
 #include "framework/FolderItem.h"
 #include "framework/Sound.h"
 #include "support/Fixtures.h"
+#include "support/HeardSounds.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,16 @@ bool heardWithin(int timeoutMs = longEnoughMs) {
     return waitFor([] { return isAudible(AudioMixer::peakLevels()); }, timeoutMs);
 }
 
-// Lets the mixer play out what it has already mixed, then listens afresh.
+// Lets the mixer mix past what it was mixing, then listens afresh.
 void listenAfresh() {
-    QTest::qWait(100);
+    EXPECT_TRUE(testing_support::waitForMixedSound(100));
     AudioMixer::resetPeakLevels();
 }
 
 bool staysSilentFor(int durationMs) {
     listenAfresh();
-    QTest::qWait(durationMs);
+    if (!testing_support::waitForMixedSound(durationMs))
+        return false;
     const AudioMixer::Levels levels = AudioMixer::peakLevels();
     return levels.left == 0 && levels.right == 0;
 }
@@ -84,7 +85,8 @@ TEST(SpeechTest, ANewTextCutsOffTheOneInProgress) {
     ASSERT_TRUE(heardWithin());
     speech.speak(QStringLiteral("a"));
     EXPECT_TRUE(speech.isSpeaking());
-    EXPECT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 1500));
+    // Well before the verse, some twenty seconds of speech, could have ended.
+    EXPECT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 8000));
 }
 
 TEST(SpeechTest, AnEmptyTextStopsTheSpeech) {

@@ -65,6 +65,7 @@ protected:
     static constexpr int pictureHeight = 30;
 
     void SetUp() override {
+        Bopplet::traceTexts(true);
         commonWE::installFailureReporter();
         clearMessages();
         const QDir root(m_root.path());

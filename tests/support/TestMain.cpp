@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
     leaveNamesUnresolved();
     refuseToOpenWebPages();
+    // Tests that ask whether something was heard read the mixer's output levels.
+    framework::AudioMixer::meterPeaks(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateForEveryTest(home.path()));
     const int result = RUN_ALL_TESTS();

@@ -72,7 +72,7 @@ bool aboutWindow(const QDir& folder) {
     app.setMenuBar(&MenuBar1::instance());
     app.setVersion(BOPPLET_VERSION_MAJOR, BOPPLET_VERSION_MINOR, 0);
     WinPreferences::instance().hide();
-    app._HelpAboutBoppletX_Action();
+    app.HelpAboutBoppletX_Action();
     if (!WinAbout::exists())
         return false;
     const bool saved = saveScreenshot(WinAbout::instance(), folder, QStringLiteral("about-window"));

@@ -557,7 +557,7 @@ TEST_F(InstallerDownloadTest, ClosingTheWindowAbortsTheDownloadAndLaterEventsCha
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), offeredVersion);
 
     EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(launched.isEmpty());
 }

@@ -15,9 +15,9 @@
 #include "update/UpdateOffer.h"
 #include "update/UpdaterEngine.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QStringList>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -200,7 +200,7 @@ TEST_F(UpdateHTTPSocketTest, AFailedRequestEndsTheCheckSilentlyEvenForAUser) {
     for (const QString& address : {refused, server.address(QStringLiteral("/too-long.xml")),
                                    server.address(QStringLiteral("/slow.xml"))}) {
         check(CheckKind::AskedByUser, address);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         EXPECT_TRUE(offers.isEmpty()) << address.toStdString();
         EXPECT_TRUE(messages.isEmpty()) << address.toStdString();
     }
@@ -281,8 +281,7 @@ TEST_F(UpdateHTTPSocketTest, ANewCheckAbortsTheRequestOfTheCheckBeforeIt) {
     ASSERT_TRUE(waitFor([this] { return server.requests().size() == 1; }));
     UpdaterEngine::SearchUpdate(CheckKind::AskedByUser);
     ASSERT_TRUE(waitFor([this] { return !offers.isEmpty() || !messages.isEmpty(); }, 5000));
-    QTest::qWait(100);
-    EXPECT_EQ(server.abandonedReplies(), 1);
+    EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_EQ(offers.size(), 1);
     EXPECT_TRUE(messages.isEmpty());
@@ -294,8 +293,8 @@ TEST_F(UpdateHTTPSocketTest, ANewCheckAbortsTheRequestOfTheCheckBeforeIt) {
     framework::setNameResolver(
         [](const QString&, framework::AddressAnswer answer) { answer(QString()); });
     UpdaterEngine::SearchUpdate(CheckKind::AskedByUser);
-    QTest::qWait(1000);
-    EXPECT_EQ(server.abandonedReplies(), 2);
+    ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }, 5000));
+    EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 2; }));
     EXPECT_TRUE(offers.isEmpty());
     EXPECT_EQ(messages, QStringList{"No Internet connection available."});
 }
