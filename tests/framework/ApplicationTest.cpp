@@ -49,8 +49,8 @@ TEST(Application, AMenuCommandGoesFirstToTheControlWithTheKeyboardAndItsContaine
     framework::Window window;
     auto* withKeyboard = new QLineEdit;
     auto* other = new QLineEdit;
-    window.place(withKeyboard, {10, 10, 100, 20}, 0);
-    window.place(other, {10, 40, 100, 20}, 0);
+    window.place(withKeyboard, {10, 10, 100, 20}, {});
+    window.place(other, {10, 40, 100, 20}, {});
     framework::Application::addControlMenuHandler(withKeyboard, QStringLiteral("EditCopy"),
                                                   handler(QStringLiteral("control"), false));
     framework::Application::addControlMenuHandler(window.content(), QStringLiteral("EditCopy"),
