@@ -25,10 +25,11 @@ bool isHTTPAddress(const QUrl& url) {
 }
 
 // Qt's rich-text engine lays a nested table out again for every pass over the table around it,
-// so its time grows exponentially with the depth, and its parser takes time that grows faster
-// than the number of elements. A page past these bounds is shown as its plain text; no release
-// notes come near them.
+// so its time grows exponentially with the depth, and its parser takes time that grows with the
+// square of the nesting, and faster than the number of elements. A page past these bounds is shown
+// as its plain text; no release notes come near them.
 constexpr int maximumTableDepth = 3;
+constexpr int maximumDepth = 64;
 constexpr int maximumTags = 4000;
 constexpr qsizetype maximumRichLength = 128 * 1024;
 // A paragraph, and a word most of all, is laid out in time that grows faster than its length.
@@ -69,11 +70,31 @@ qsizetype markupEnd(const QString& html, qsizetype at) {
     return end < 0 ? html.size() : end + (comment ? 3 : 1);
 }
 
-// Whether the rich-text engine lays html out in a moment: one linear pass over the markup.
+// Whether the element that the tag name opens holds others until its end tag: not one that
+// never has content, nor one that the next of its kind or its container ends.
+bool isContainer(const QString& name) {
+    static const QSet<QString> others = {
+        QStringLiteral("area"),   QStringLiteral("base"),     QStringLiteral("br"),
+        QStringLiteral("col"),    QStringLiteral("embed"),    QStringLiteral("hr"),
+        QStringLiteral("img"),    QStringLiteral("input"),    QStringLiteral("link"),
+        QStringLiteral("meta"),   QStringLiteral("param"),    QStringLiteral("source"),
+        QStringLiteral("track"),  QStringLiteral("wbr"),      QStringLiteral("p"),
+        QStringLiteral("li"),     QStringLiteral("dt"),       QStringLiteral("dd"),
+        QStringLiteral("tr"),     QStringLiteral("td"),       QStringLiteral("th"),
+        QStringLiteral("thead"),  QStringLiteral("tbody"),    QStringLiteral("tfoot"),
+        QStringLiteral("option"), QStringLiteral("html"),     QStringLiteral("head"),
+        QStringLiteral("body"),   QStringLiteral("colgroup"), QStringLiteral("caption")};
+    return !name.isEmpty() && !others.contains(name);
+}
+
+// Whether the rich-text engine lays html out in a moment: one linear pass over the markup. The
+// depth counts the elements that are open, roughly: an element left open counts as if it held
+// all that follows, as the engine takes it.
 bool withinLayoutBounds(const QString& html) {
     if (html.size() > maximumRichLength)
         return false;
     int tags = 0;
+    int depth = 0;
     int tableDepth = 0;
     qsizetype word = 0;
     for (qsizetype at = 0; at < html.size();) {
@@ -84,14 +105,20 @@ bool withinLayoutBounds(const QString& html) {
             ++at;
             continue;
         }
-        if (tagName(html, at) == QStringLiteral("table")) {
-            tableDepth = isClosingTag(html, at) ? std::max(0, tableDepth - 1) : tableDepth + 1;
-            if (tableDepth > maximumTableDepth)
+        const QString name = tagName(html, at);
+        const bool closing = isClosingTag(html, at);
+        const qsizetype end = markupEnd(html, at);
+        const bool empty = end >= 2 && html[end - 2] == u'/';
+        if (isContainer(name) && !empty) {
+            depth = closing ? std::max(0, depth - 1) : depth + 1;
+            if (name == QStringLiteral("table"))
+                tableDepth = closing ? std::max(0, tableDepth - 1) : tableDepth + 1;
+            if (depth > maximumDepth || tableDepth > maximumTableDepth)
                 return false;
         }
         if (++tags > maximumTags)
             return false;
-        at = markupEnd(html, at);
+        at = end;
     }
     return true;
 }

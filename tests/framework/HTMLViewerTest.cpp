@@ -164,6 +164,7 @@ TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainTextAtOnce) {
         QByteArray page;
         QString text;
         int tables;
+        bool lists = false;
     } cases[] = {
         {"twenty nested tables", nestedTables(20, "Version 1.3"), QStringLiteral("Version 1.3"), 0},
         {"twenty tables never closed",
@@ -171,8 +172,13 @@ TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainTextAtOnce) {
              "Version 1.3 &amp; more",
          QStringLiteral("Version 1.3 & more"), 0},
         {"a long word", "<p>" + longWord + "</p>", QString(5000, u'x'), 0},
+        {"nineteen hundred nested lists", QByteArray("<ul><li>").repeated(1900) + "Version 1.3",
+         QStringLiteral("Version 1.3"), 0},
         {"a table in a table", nestedTables(2, "<p>Faster &lt;b&gt;</p>"),
          QStringLiteral("Faster <b>"), 2},
+        {"lists in lists",
+         QByteArray("<ul><li>").repeated(60) + "Version<br/>1.3" + QByteArray("</ul>").repeated(60),
+         QStringLiteral("Version 1.3"), 0, true},
     };
     viewer.resize(560, 238);
     viewer.show();
@@ -195,5 +201,7 @@ TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainTextAtOnce) {
                   QString(test.text).remove(u' '))
             << test.name;
         EXPECT_EQ(frameDepth(viewer.document()->rootFrame()) - 1, test.tables) << test.name;
+        EXPECT_EQ(viewer.document()->toHtml().contains(QStringLiteral("<ul")), test.lists)
+            << test.name;
     }
 }
