@@ -15,8 +15,10 @@ class InternetHeaders;
 
 // A viewer for pages from the network. It fetches http and https addresses itself, through an
 // HTTPSocket, and shows HTML as formatted text: nothing in a page runs, and nothing a page names
-// (pictures, style sheets, a file on this computer) is ever loaded. A link to an http or https
-// address opens in the viewer; any other link does nothing.
+// (pictures, style sheets, a file on this computer) is ever loaded. A page that Qt's rich-text
+// engine would take long to lay out (deep nesting, tables in tables in tables, thousands of
+// elements, very long words) shows as its plain text, so that the event loop never waits for it.
+// A link to an http or https address opens in the viewer; any other link does nothing.
 class HTMLViewer final : public QTextBrowser {
     Q_OBJECT
 public:

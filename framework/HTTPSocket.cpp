@@ -8,10 +8,23 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace framework {
 namespace {
 
 constexpr int defaultProxyPort = 8080;
+// How far Qt's network thread reads ahead of the socket's owner. Without a bound it takes all
+// that the server sends while the main thread is busy, before the maximum length is ever looked
+// at; with one, the server waits and the maximum cuts the response off in time.
+constexpr qint64 readAheadBytes = 64 * 1024;
+// A redirect is no page, but its body reaches the owner too: it is held to at least this much,
+// whatever the page's maximum, so that a short note beside a Location never fails a download.
+constexpr qint64 redirectBodyBytes = 64 * 1024;
+
+bool isRedirect(int status) {
+    return status >= 300 && status <= 399;
+}
 
 // Whether the reply ended with a whole response: Qt reports 4xx and 5xx answers, and
 // authentication that nobody answered, as errors, but their responses arrived complete.
@@ -122,6 +135,7 @@ void HTTPSocket::get(const QString& address) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     m_reply = m_manager.get(request);
+    m_reply->setReadBufferSize(readAheadBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         dispatch("HTTPSocket: headers", [this] {
             if (m_stallTimeoutMs > 0)
@@ -209,7 +223,13 @@ void HTTPSocket::abandonTransfer() {
 }
 
 bool HTTPSocket::exceedsMaximum(qint64 length) const {
-    return m_maximumLength > 0 && length > m_maximumLength;
+    if (m_maximumLength <= 0)
+        return false;
+    const int status =
+        m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    const qint64 maximum =
+        isRedirect(status) ? std::max(m_maximumLength, redirectBodyBytes) : m_maximumLength;
+    return length > maximum;
 }
 
 qint64 HTTPSocket::announcedLength() const {

@@ -60,7 +60,9 @@ public:
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
     // Data must keep arriving: a pause longer than stallTimeoutMs ends the request.
     void setStallTimeoutMs(int stallTimeoutMs) { m_stallTimeoutMs = stallTimeoutMs; }
-    // The body may hold at most maximumLength bytes; a longer one is cut off as soon as it shows.
+    // The body may hold at most maximumLength bytes; a longer one is cut off as soon as it shows,
+    // and what arrived of it is dropped. The maximum is for the page that redirects lead to: a
+    // redirect's own body may hold 64 KiB whatever the maximum.
     void setMaximumLength(qint64 maximumLength) { m_maximumLength = maximumLength; }
 
     // Starts a GET of address and returns at once; a transfer still under way is abandoned

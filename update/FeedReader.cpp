@@ -14,6 +14,7 @@
 #include <QDomElement>
 #include <QDomNode>
 #include <QDomNodeList>
+#include <QXmlStreamReader>
 
 #include <exception>
 #include <utility>
@@ -97,6 +98,26 @@ private:
     qsizetype m_at = 0;
     int m_depth = 0;
 };
+
+// A feed needs no document type, and the entities that one declares can make a small feed expand
+// to gigabytes in the parser. The declaration comes before the root element, so reading the
+// prolog with the reader under Qt's parser finds it, in whatever encoding the feed is written,
+// before any entity is used; the same words in a comment or a CDATA section are only text.
+bool declaresADocumentType(const QByteArray& text) {
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return true;
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
 bool sameText(const QString& text, const QString& other) {
     return text.compare(other, Qt::CaseInsensitive) == 0;
@@ -252,7 +273,8 @@ void GotXML(const QByteArray& feed) {
     FoundCurrentVersion = false;
     try {
         QDomDocument document;
-        if (MarkupBounds(feed).hold() && document.setContent(feed, false) && WalkXML(document))
+        if (!declaresADocumentType(feed) && MarkupBounds(feed).hold() &&
+            document.setContent(feed, false) && WalkXML(document))
             return;
     } catch (const std::exception&) {
         // Whatever ends the walk ends it silently; the outcome below still holds.

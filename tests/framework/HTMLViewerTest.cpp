@@ -7,9 +7,12 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -32,6 +35,39 @@ protected:
     LoopbackHTTPServer server;
     HTMLViewer viewer;
 };
+
+// The longest time between two turns of the event loop while it lives.
+class EventLoopWatch {
+public:
+    EventLoopWatch() {
+        m_sinceTurn.start();
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+            m_longestMs = std::max(m_longestMs, m_sinceTurn.restart());
+            ++m_turns;
+        });
+        m_ticks.start(5);
+    }
+    qint64 longestMs() const { return m_longestMs; }
+    int turns() const { return m_turns; }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_sinceTurn;
+    qint64 m_longestMs = 0;
+    int m_turns = 0;
+};
+
+QByteArray nestedTables(int depth, const QByteArray& text) {
+    return "<html><body>" + QByteArray("<table><tr><td>").repeated(depth) + text +
+           QByteArray("</td></tr></table>").repeated(depth) + "</body></html>";
+}
+
+int frameDepth(QTextFrame* frame) {
+    int depth = 0;
+    for (QTextFrame* child : frame->childFrames())
+        depth = std::max(depth, frameDepth(child));
+    return depth + 1;
+}
 
 } // namespace
 
@@ -117,4 +153,55 @@ TEST_F(HTMLViewerTest, TheOwnerPreparesEveryRequestRedirectsIncluded) {
     load(server.address(QStringLiteral("/moved")));
     EXPECT_EQ(prepared, (QStringList{server.address(QStringLiteral("/moved")),
                                      server.address(QStringLiteral("/notes.html"))}));
+}
+
+// Qt's rich-text engine takes seconds for a few hundred bytes of nested tables, or a long word,
+// and all of it on the main thread, so a page like that shows as its plain text.
+TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainTextAtOnce) {
+    const QByteArray longWord = QByteArray("<b>x</b>").repeated(5000);
+    const struct {
+        const char* name;
+        QByteArray page;
+        QString text;
+        int tables;
+        bool lists = false;
+    } cases[] = {
+        {"twenty nested tables", nestedTables(20, "Version 1.3"), QStringLiteral("Version 1.3"), 0},
+        {"twenty tables never closed",
+         "<script>document.write('ran')</script>" + QByteArray("<table><tr><td>").repeated(20) +
+             "Version 1.3 &amp; more",
+         QStringLiteral("Version 1.3 & more"), 0},
+        {"a long word", "<p>" + longWord + "</p>", QString(5000, u'x'), 0},
+        {"nineteen hundred nested lists", QByteArray("<ul><li>").repeated(1900) + "Version 1.3",
+         QStringLiteral("Version 1.3"), 0},
+        {"a table in a table", nestedTables(2, "<p>Faster &lt;b&gt;</p>"),
+         QStringLiteral("Faster <b>"), 2},
+        {"lists in lists",
+         QByteArray("<ul><li>").repeated(60) + "Version<br/>1.3" + QByteArray("</ul>").repeated(60),
+         QStringLiteral("Version 1.3"), 0, true},
+    };
+    viewer.resize(560, 238);
+    viewer.show();
+    // Fonts and the like are set up once, with the first page.
+    server.setReply(QStringLiteral("/first.html"), HTTPReply::ok("<p>first</p>", "text/html"));
+    load(server.address(QStringLiteral("/first.html")));
+    viewer.repaint();
+    for (const auto& test : cases) {
+        server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok(test.page, "text/html"));
+        EventLoopWatch watch;
+        load(server.address(QStringLiteral("/notes.html")));
+        // The whole page laid out and drawn, and the event loop turning on.
+        viewer.document()->size();
+        viewer.repaint();
+        const int turns = watch.turns();
+        EXPECT_TRUE(waitFor([&] { return watch.turns() > turns + 2; }));
+        EXPECT_LT(watch.longestMs(), 100) << test.name;
+        // The plain text may go on in a new line at any word, and in any long word.
+        EXPECT_EQ(viewer.toPlainText().replace(u'\n', u' ').remove(u' '),
+                  QString(test.text).remove(u' '))
+            << test.name;
+        EXPECT_EQ(frameDepth(viewer.document()->rootFrame()) - 1, test.tables) << test.name;
+        EXPECT_EQ(viewer.document()->toHtml().contains(QStringLiteral("<ul")), test.lists)
+            << test.name;
+    }
 }

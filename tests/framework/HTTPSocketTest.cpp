@@ -1,10 +1,13 @@
 #include "framework/HTTPSocket.h"
 
+#include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"
+#include "support/ProcessMemory.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,42 @@ TEST_F(HTTPSocketTest, AResponseLongerThanTheMaximumIsCutOff) {
     EXPECT_EQ(failure(server.address(QStringLiteral("/unannounced"))),
               framework::SocketError::ResponseTooLarge);
     EXPECT_EQ(fetch(QStringLiteral("/exact")).body, exact.body);
+}
+
+// The program's main thread may be busy for a while after a request starts, as it is at start-up:
+// what the server sends meanwhile must not pile up past the maximum.
+TEST_F(HTTPSocketTest, AnEndlessBodyIsCutOffNearTheMaximumWhileTheOwnerIsBusy) {
+    using testing_support::EndlessHTTPServer;
+    constexpr qint64 maximum = 1024 * 1024;
+    constexpr qint64 aFewMaxima = 8 * maximum;
+    for (const EndlessHTTPServer::Framing framing :
+         {EndlessHTTPServer::Framing::Chunked, EndlessHTTPServer::Framing::UntilClosed}) {
+        EndlessHTTPServer endless(framing);
+        ASSERT_FALSE(endless.address(QStringLiteral("/feed")).isEmpty());
+        errors.clear();
+        progressData.clear();
+        socket.setMaximumLength(maximum);
+        testing_support::resetPeakResident();
+        const qint64 residentBefore = testing_support::peakResidentKiB();
+        socket.get(endless.address(QStringLiteral("/feed")));
+        ASSERT_TRUE(waitFor([&] { return endless.bodyBytesSent() > 0; }, 5000));
+        // Busy, without a turn of the event loop, until the server can send no more or has sent
+        // far too much.
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 20000 && endless.bodyBytesSent() < 8 * aFewMaxima &&
+               endless.stalledMs() < 300) {
+        }
+        ASSERT_TRUE(waitFor([this] { return ended(); }, 10000));
+        EXPECT_EQ(errors, QList{framework::SocketError::ResponseTooLarge});
+        EXPECT_TRUE(pages.isEmpty());
+        EXPECT_LE(progressData.size(), maximum);
+        EXPECT_TRUE(waitFor([&] { return endless.dropped(); }));
+        EXPECT_LT(endless.bodyBytesSent(), aFewMaxima) << int(framing);
+        // Room for the body's copies and the allocator's own bookkeeping.
+        EXPECT_LT(testing_support::peakResidentKiB() - residentBefore, 2 * aFewMaxima / 1024)
+            << int(framing);
+    }
 }
 
 TEST_F(HTTPSocketTest, ATransferPastItsTimeOutFails) {

@@ -1,9 +1,9 @@
 // The feed reader takes any bytes as the update feed. It offers at most one version, and only
-// from a document that parses; an offered version is newer than the running one and than the one
-// offered last, and is stored as offered last by the time it shows; nothing else changes what is
-// stored. A check that the user asked for ends in exactly one message box unless it offered; an
-// automatic check shows none. Where a redirect of the feed request leads is an http or https
-// address, never one that steps down from https to http, or nothing.
+// from a document that parses and declares no document type; an offered version is newer than the
+// running one and than the one offered last, and is stored as offered last by the time it shows;
+// nothing else changes what is stored. A check that the user asked for ends in exactly one message
+// box unless it offered; an automatic check shows none. Where a redirect of the feed request leads
+// is an http or https address, never one that steps down from https to http, or nothing.
 //
 // The first byte's switches: 0 the user asked for the check; 1 and 2 choose the version offered
 // last before the check; 6 tests a redirect in place of a feed, from the first text (the address
@@ -61,6 +61,11 @@ bool parses(const QByteArray& feed) {
     return static_cast<bool>(document.setContent(feed, false));
 }
 
+bool declaresADocumentType(const QByteArray& feed) {
+    QDomDocument document;
+    return document.setContent(feed, false) && !document.doctype().name().isEmpty();
+}
+
 void checkFeed(Environment& environment, fuzzing::InputReader& input) {
     const bool userCheck = input.switchOn(0);
     const QString lastOffered =
@@ -87,6 +92,10 @@ void checkFeed(Environment& environment, fuzzing::InputReader& input) {
     } else {
         const QString offered = offers.first().version;
         check(parses(feed), "an offer comes from a document that parses", {offered});
+        check(!declaresADocumentType(feed),
+              "an offer comes from a document without a document type, whose entities could "
+              "make it grow without bound",
+              {offered});
         check(UpdaterEngine::VersionIsNewer(runningVersion, offered),
               "the offered version is newer than the running one", {offered});
         check(UpdaterEngine::VersionIsNewer(lastOffered, offered),

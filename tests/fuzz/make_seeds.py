@@ -226,6 +226,12 @@ SEEDS.update({
         + NEWER_FEED[250:300],
         "entities": head(0) + b"<!DOCTYPE rss [<!ENTITY v \"1.5.0\">]>"
         + feed(item(b"&v;"))[len(b'<?xml version="1.0" encoding="utf-8"?>\n'):],
+        # One entity of 4000 characters referenced 10,000 times: 34 KB that the parser would
+        # expand to 40 MB.
+        "entity-expansion": head(0) + feed(
+            b"<item><title>" + b"&l;" * 10000 + b"</title><pubDate>d</pubDate>"
+            + b"<enclosure sparkle:version=\"1.3.0\"/></item>").replace(
+            b"?>\n", b"?>\n<!DOCTYPE rss [<!ENTITY l \"" + b"lol " * 1000 + b"\">]>\n", 1),
         "redirect-down-to-http": head(6) + part(b"https://a.example/feed.xml")
         + b"http://b.example/feed.xml",
         "redirect-relative": head(6) + part(b"https://a.example/x/feed.xml") + b"../y/f.xml?a#b",

@@ -6,12 +6,14 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/MessageBox.h"
+#include "support/ProcessMemory.h"
 #include "support/QtPrinting.h"
 #include "update/UpdateOffer.h"
 #include "update/UpdateWindow.h"
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,20 @@ protected:
         return offers.first().version;
     }
 };
+
+// feed with a document type declaration after its XML declaration.
+QByteArray withDocumentType(const QByteArray& feed, const QByteArray& declaration) {
+    QByteArray text = feed;
+    return text.insert(text.indexOf("?>") + 2, "\n" + declaration);
+}
+
+// feed written in UTF-16, as its XML declaration says, after a byte order mark.
+QByteArray inUTF16(const QByteArray& feed) {
+    QString text = QString::fromUtf8(feed);
+    text.replace(QStringLiteral("encoding=\"utf-8\""), QStringLiteral("encoding=\"utf-16\""));
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
 
 } // namespace
 
@@ -286,4 +302,40 @@ TEST_F(FeedReaderTest, MarkupThatWouldHoldTheParserForLongIsRefusedAtOnce) {
     ordinary += ">" + QByteArray("<n>").repeated(30) + QByteArray("</n>").repeated(30) + "</x>" +
                 item("1.3.0") + "</channel></rss>";
     EXPECT_EQ(read(ordinary, false), QStringLiteral("1.3.0"));
+}
+
+TEST_F(FeedReaderTest, AFeedThatDeclaresADocumentTypeIsUnreadable) {
+    const QByteArray newer = feedOf(item("1.3.0"));
+    // About 40 MB of text once the parser has expanded the entity, from 34 KB of feed.
+    const QByteArray laughs = withDocumentType(
+        feedOf("<item><title>" + QByteArray("&l;").repeated(10000) +
+               "</title><pubDate>d</pubDate><enclosure sparkle:version=\"1.3.0\"/></item>"),
+        "<!DOCTYPE rss [<!ENTITY l \"" + QByteArray("lol ").repeated(1000) + "\">]>");
+
+    testing_support::resetPeakResident();
+    const qint64 residentBefore = testing_support::peakResidentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(read(laughs, true), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(testing_support::peakResidentKiB() - residentBefore, 16 * 1024);
+    EXPECT_EQ(messages, QStringList{failedText});
+
+    for (const QByteArray& feed :
+         {withDocumentType(newer, "<!DOCTYPE rss>"),
+          withDocumentType(newer, "<!DOCTYPE rss SYSTEM \"file:///etc/passwd\">"),
+          inUTF16(withDocumentType(newer, "<!DOCTYPE rss [<!ENTITY v \"1.3.0\">]>"))}) {
+        EXPECT_EQ(read(feed, true), std::nullopt) << feed.left(120).toStdString();
+        EXPECT_EQ(messages, QStringList{failedText});
+    }
+
+    // Only a declaration counts: the same words in a comment or a CDATA section are text, and a
+    // feed in another encoding reads as any other.
+    EXPECT_EQ(read(inUTF16(newer), false), QStringLiteral("1.3.0"));
+    UpdaterEngine::setLastUpdateVersion(QString());
+    EXPECT_EQ(read(feedOf("<!-- <!DOCTYPE rss> --><item><title>t</title><pubDate>d</pubDate>"
+                          "<description><![CDATA[<!DOCTYPE html><!ENTITY x \"y\">]]></description>"
+                          "<enclosure sparkle:version=\"1.3.0\"/></item>"),
+                   false),
+              QStringLiteral("1.3.0"));
 }

@@ -407,6 +407,25 @@ TEST_F(InstallerDownloadTest, WithoutATemporaryFolderTheWriteFailsAndTheWorkingF
     QDir::setCurrent(workingBefore);
 }
 
+// The length is the installer's: the redirects on the way may bring longer notes of their own.
+TEST_F(InstallerDownloadTest, TheLengthHoldsForTheInstallerNotForTheRedirectsBeforeIt) {
+    installer = "a tiny installer.";
+    ASSERT_EQ(installer.size(), 17);
+    server.setReply(QStringLiteral("/tiny.exe"),
+                    HTTPReply::ok(installer, "application/octet-stream"));
+    HTTPReply moved = HTTPReply::redirect(302, "/tiny.exe");
+    moved.body = "<html><head><title>302 Found</title></head><body><h1>Found</h1><p>The installer "
+                 "has moved <a href=\"/tiny.exe\">here</a>, please follow.</p></body></html>\n";
+    ASSERT_GE(moved.body.size(), 150);
+    server.setReply(QStringLiteral("/download"), moved);
+
+    install(offer(server.address(QStringLiteral("/download")), int(installer.size()),
+                  update::md5Text(installer)));
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+    EXPECT_EQ(launchedBytes, QList<QByteArray>{installer});
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+}
+
 TEST_F(InstallerDownloadTest, AWriteThatFailsDeletesThePartialFileAndForgetsTheOfferedVersion) {
     UpdateWindow& window = offer(installerAddress(), installerLength, checkSum);
     {
