@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 using testing_support::waitFor;
@@ -131,6 +134,38 @@ TEST_F(WinErrorsTest, OkEscapeReturnAndTheCloseBoxHideAndTheNextMessageShowsAgai
     report(QStringLiteral("again"));
     ASSERT_TRUE(waitFor([] { return drained() && window().isVisible(); }));
     EXPECT_EQ(rows(), expectedRows + 1);
+}
+
+// When the play window could not be made, the messages window is all there is on screen: hidden,
+// it would leave the program running with no window. Closing it then ends the program with a
+// failing code; with another window on screen it only hides, as always.
+TEST_F(WinErrorsTest, ClosingTheOnlyWindowOnScreenEndsTheProgramWithAFailingCode) {
+    const std::pair<const char*, std::function<void()>> closers[] = {
+        {"OK", [] { window().OK->click(); }},
+        {"Escape", [] { QTest::keyClick(&window(), Qt::Key_Escape); }},
+        {"the close box", [] { window().close(); }},
+    };
+    for (const bool alone : {true, false}) {
+        for (const auto& [what, close] : closers) {
+            SCOPED_TRACE(std::string(what) + (alone ? ", alone" : ", beside another window"));
+            framework::Application application;
+            std::vector<int> exitCodes;
+            application.setQuitter([&](int code) { exitCodes.push_back(code); });
+            framework::Window other;
+            other.setVisible(!alone);
+            report(QStringLiteral("message"));
+            ASSERT_TRUE(waitFor([] { return drained() && window().isVisible(); }));
+            activate();
+            close();
+            if (alone) {
+                EXPECT_EQ(exitCodes, std::vector<int>{EXIT_FAILURE});
+                EXPECT_FALSE(WinErrors::exists());
+            } else {
+                EXPECT_EQ(exitCodes, std::vector<int>());
+                EXPECT_FALSE(window().isVisible());
+            }
+        }
+    }
 }
 
 TEST_F(WinErrorsTest, TheFirstMessagePlacesTheWindowAtTheRightOfTheScreen) {
