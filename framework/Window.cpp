@@ -235,10 +235,28 @@ void Window::showWindow() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    floatAboveFullScreenWindow();
     raiseInFront();
     moveToFront();
     if (takesKeyboard)
         takeKeyboard();
+}
+
+void Window::floatAboveFullScreenWindow() {
+    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const auto fullScreen =
+        std::find_if(windowOrder().begin(), windowOrder().end(), [this](const Window* window) {
+            return window != this && window->m_keepsFullScreen && window->isVisible();
+        });
+    QWindow* handle = windowHandle();
+    QWindow* parent = fullScreen == windowOrder().end() ? nullptr : (*fullScreen)->windowHandle();
+    if (!handle || !parent || handle->transientParent() == parent)
+        return;
+    handle->setTransientParent(parent);
+    // The window manager reads whom a window belongs to when it is mapped.
+    QMainWindow::setVisible(false);
+    QMainWindow::setVisible(true);
 }
 
 void Window::raiseInFront() {

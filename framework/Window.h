@@ -149,6 +149,9 @@ private:
     // would then ask for nothing.
     void takeKeyboard();
     void keepFullScreen();
+    // A floating window shown over a full-screen window belongs to it, so that a window manager
+    // keeps it above the full-screen window, which otherwise covers it while it has the keyboard.
+    void floatAboveFullScreenWindow();
     Placement* placementOf(QWidget* control);
 
     QWidget* m_content = nullptr;

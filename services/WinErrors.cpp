@@ -38,7 +38,7 @@ framework::PushButton* makeButton(const QString& caption, const QString& helpTag
 
 WinErrors::WinErrors() {
     setWindowTitle(QStringLiteral("Messages"));
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setContentSize(contentWidth, contentHeight);
     setMinimumSize(400, 250);

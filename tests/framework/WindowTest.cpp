@@ -279,6 +279,20 @@ TEST(Window, AFullScreenWindowAsksAgainWhenTheWindowSystemTakesFullScreenAway) {
     EXPECT_FALSE(window.isFullScreen());
 }
 
+// A window manager raises a full-screen window that has the keyboard above floating windows,
+// unless they belong to it.
+TEST(Window, AFloatingWindowShownOverAFullScreenWindowBelongsToIt) {
+    framework::Window full;
+    full.enterFullScreen();
+    framework::Window floating;
+    floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    floating.showWindow();
+    ASSERT_NE(floating.windowHandle(), nullptr);
+    EXPECT_EQ(floating.windowHandle()->transientParent(), full.windowHandle());
+    EXPECT_TRUE(floating.isVisible());
+    EXPECT_TRUE(full.isFullScreen());
+}
+
 TEST(Window, TheFrontWindowIsTheOneShownOrGivenTheKeyboardLastAndStaysSoWhenHidden) {
     EXPECT_EQ(framework::Window::frontWindow(), nullptr);
     framework::Window first;

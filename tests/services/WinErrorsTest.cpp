@@ -217,6 +217,8 @@ TEST_F(WinErrorsTest, FloatsWithoutTakingTheKeyboardAndTabsFromTheListToClearToO
     WinErrors& w = window();
     EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // A tool window, which a window manager keeps above the full-screen play window.
+    EXPECT_EQ(w.windowType(), Qt::Tool);
 
     std::vector<QWidget*> tabOrder;
     for (QWidget* next = w.nextInFocusChain(); next != &w; next = next->nextInFocusChain()) {
