@@ -38,6 +38,8 @@ framework::PushButton* makeButton(const QString& caption, const QString& helpTag
 
 WinErrors::WinErrors() {
     setWindowTitle(QStringLiteral("Messages"));
+    // A floating tool window: shown over the full-screen play window it belongs to it, and window
+    // managers keep it above (framework::Window::showWindow).
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setContentSize(contentWidth, contentHeight);
