@@ -34,6 +34,10 @@ void MenuBar::attachTo(QMainWindow* window) const {
         menuItem->populate(menu);
     }
     window->setMenuBar(bar);
+    attachShortcutsTo(window);
+}
+
+void MenuBar::attachShortcutsTo(QWidget* window) const {
     for (MenuItem* item : allItems()) {
         if (!item->isSeparator() && item->children().empty())
             window->addAction(item->action());

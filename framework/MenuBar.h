@@ -21,6 +21,9 @@ public:
     // Gives the window a Qt menu bar with this bar's menus and attaches every action to the
     // window itself, so that the shortcuts keep working while the window hides its menu bar.
     void attachTo(QMainWindow* window) const;
+    // Attaches every command's action to the window without giving it a menu bar: the shortcuts
+    // work there all the same. Each action stays one shortcut, so a key never fires twice.
+    void attachShortcutsTo(QWidget* window) const;
 
     std::vector<MenuItem*> allItems() const;
 };

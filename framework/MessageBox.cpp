@@ -1,6 +1,7 @@
 #include "framework/MessageBox.h"
 
 #include "framework/Replaceable.h"
+#include "framework/Window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,6 +13,8 @@ void showModalBox(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok);
     box.exec();
+    // Closed, the box hands the keyboard back as a window of the program does.
+    Window::passKeyboardOn(&box);
 }
 
 Replaceable<void(const QString&)>& presenter() {

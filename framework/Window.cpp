@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -198,6 +199,12 @@ void Window::useApplicationMenuBar() {
         setMenuBar(*application->menuBar());
 }
 
+void Window::useApplicationShortcuts() {
+    if (const Application* application = Application::current();
+        application && application->menuBar())
+        application->menuBar()->attachShortcutsTo(this);
+}
+
 void Window::setMenuBarVisible(bool visible) {
     if (QMenuBar* bar = QMainWindow::menuWidget() ? QMainWindow::menuBar() : nullptr)
         bar->setVisible(visible);
@@ -222,18 +229,79 @@ void Window::setBackColor(const QColor& color) {
 }
 
 void Window::showWindow() {
-    if (m_takesKeyboardWhenShown) {
-        if (QWidget* active = QApplication::activeWindow(); active && active != this)
-            m_keyboardBefore = active;
-    }
+    // The one window on screen answers the keys, so that a key can always reach the program.
+    const bool takesKeyboard = m_takesKeyboardWhenShown || isTheOnlyVisibleWindow();
     // Showing brings a minimised window back too, full screen when it was.
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
-    raise();
+    floatAboveFullScreenWindow();
+    raiseInFront();
     moveToFront();
-    if (m_takesKeyboardWhenShown)
-        activateWindow();
+    if (takesKeyboard)
+        takeKeyboard();
+}
+
+void Window::floatAboveFullScreenWindow() {
+    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const auto fullScreen =
+        std::find_if(windowOrder().begin(), windowOrder().end(), [this](const Window* window) {
+            return window != this && window->m_keepsFullScreen && window->isVisible();
+        });
+    QWindow* handle = windowHandle();
+    QWindow* parent = fullScreen == windowOrder().end() ? nullptr : (*fullScreen)->windowHandle();
+    if (!handle || !parent || handle->transientParent() == parent)
+        return;
+    handle->setTransientParent(parent);
+    // The window manager reads whom a window belongs to when it is mapped.
+    QMainWindow::setVisible(false);
+    QMainWindow::setVisible(true);
+}
+
+void Window::raiseInFront() {
+    raise();
+    for (Window* window : windowOrder()) {
+        if (window != this && window->isVisible() &&
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            window->raise();
+    }
+}
+
+void Window::takeKeyboard() {
+    if (QWindow* handle = windowHandle())
+        handle->requestActivate();
+}
+
+bool Window::isTheOnlyVisibleWindow() const {
+    return std::none_of(windowOrder().begin(), windowOrder().end(), [this](const Window* window) {
+        return window != this && window->isVisible();
+    });
+}
+
+void Window::passKeyboardOn(const QWidget* leaving) {
+    if (const Application* application = Application::current();
+        application && application->isQuitting())
+        return;
+    if (const QWidget* active = QApplication::activeWindow();
+        active && active != leaving && active->isVisible())
+        return;
+    // The front window of those that take the keyboard when shown, or else the front one.
+    Window* next = nullptr;
+    for (Window* window : windowOrder()) {
+        if (window == leaving || !window->isVisible() || window->isMinimized())
+            continue;
+        if (window->m_takesKeyboardWhenShown) {
+            next = window;
+            break;
+        }
+        if (!next)
+            next = window;
+    }
+    if (!next)
+        return;
+    next->raiseInFront();
+    next->takeKeyboard();
 }
 
 void Window::showWindowSoon() {
@@ -253,12 +321,12 @@ void Window::setVisible(bool visible) {
         for (Window* window : std::vector<Window*>(windowOrder()))
             window->showIfPending();
     }
-    const bool givesKeyboardBack = !visible && m_takesKeyboardWhenShown && isActiveWindow();
+    const bool hides = !visible && isVisible();
     QMainWindow::setVisible(visible);
     if (visible)
         moveToFront();
-    if (givesKeyboardBack && m_keyboardBefore && m_keyboardBefore->isVisible())
-        m_keyboardBefore->activateWindow();
+    else if (hides)
+        passKeyboardOn(this);
 }
 
 void Window::minimise() {
@@ -266,6 +334,7 @@ void Window::minimise() {
 }
 
 void Window::enterFullScreen() {
+    m_keepsFullScreen = true;
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
     showFullScreen();
@@ -354,10 +423,23 @@ void Window::closeEvent(QCloseEvent* event) {
 
 void Window::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // Only the window system's own changes: the program's go as it asks.
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous())
+        keepFullScreen();
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         moveToFront();
         dispatch("a window's Activate event", [this] { eventActivate(); });
     }
+}
+
+void Window::keepFullScreen() {
+    if (!m_keepsFullScreen)
+        return;
+    // Once the change has been handled, and only if it still holds.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
+            setWindowState(windowState() | Qt::WindowFullScreen);
+    });
 }
 
 } // namespace framework

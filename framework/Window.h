@@ -59,6 +59,9 @@ public:
     void setMenuBar(const MenuBar& menuBar);
     // Carries the application's menu bar, when the application has one.
     void useApplicationMenuBar();
+    // Answers the shortcuts of the application's menu bar, when it has one, without showing the
+    // bar: every window of the program reaches the menu commands.
+    void useApplicationShortcuts();
     void setMenuBarVisible(bool visible);
     bool isMenuBarVisible() const;
 
@@ -68,18 +71,29 @@ public:
     void setBackColor(const QColor& color);
 
     // Shows the window, also a minimised one, and brings it to the front. It moves the keyboard
-    // only for a window that takes the keyboard when shown.
+    // to a window that takes the keyboard when shown, and to any window that is the only one of
+    // the program on screen.
     void showWindow();
     // Shows the window once the event loop next turns, unless it is shown or hidden before: a
     // window made only to be hidden at once never goes on screen. Another window shown meanwhile
     // puts this one on screen first, behind itself, as an immediate show would have.
     void showWindowSoon();
-    // Such a window gives the keyboard back, when it hides, to the window that had it before.
+    // When a window of the program hides, the keyboard goes to the front window of those that take
+    // it when shown, or else to the front window on screen, also without a window manager.
     void setTakesKeyboardWhenShown(bool on) { m_takesKeyboardWhenShown = on; }
+    // Hands the keyboard on, once leaving has hidden, as a window does when it hides; message
+    // boxes, which are not windows of this kind, call it when they close. Another window that has
+    // the keyboard keeps it.
+    static void passKeyboardOn(const QWidget* leaving);
+    // No other window of the program is visible; a minimised one counts as visible.
+    bool isTheOnlyVisibleWindow() const;
     void setVisible(bool visible) override;
     void minimise();
     // Fills the screen; sets the geometry first so that it also works without a window manager.
-    // The screen-sized drawing surface is prepared at once, before the first paint.
+    // The screen-sized drawing surface is prepared at once, before the first paint. The window
+    // stays full screen: when the window system takes the state away while the window is shown
+    // (a window manager may, when the window is hidden and at once shown again), it is asked for
+    // again.
     void enterFullScreen();
     // Repaints the window; with erase the subclass also drops whatever it had drawn.
     virtual void refresh(bool erase);
@@ -123,6 +137,17 @@ private:
     void applyLocks(Placement& placement) const;
     void moveToFront();
     void showIfPending();
+    // Raises the window, then the floating windows over it, which a window manager would keep
+    // there.
+    void raiseInFront();
+    // Asks the window system for the keyboard every time: a window hidden and shown again may
+    // still count as active in Qt while the keyboard has gone elsewhere, and activateWindow()
+    // would then ask for nothing.
+    void takeKeyboard();
+    void keepFullScreen();
+    // A floating window shown over a full-screen window belongs to it, so that a window manager
+    // keeps it above the full-screen window, which otherwise covers it while it has the keyboard.
+    void floatAboveFullScreenWindow();
     Placement* placementOf(QWidget* control);
 
     QWidget* m_content = nullptr;
@@ -141,7 +166,7 @@ private:
     bool m_hasCloseBox = true;
     bool m_takesKeyboardWhenShown = false;
     bool m_showPending = false;
-    QPointer<QWidget> m_keyboardBefore;
+    bool m_keepsFullScreen = false;
     // Ends before the drawing surface it prepares goes with the window.
     std::jthread m_surfacePreparation;
 };

@@ -1,5 +1,6 @@
 #include "services/WinErrors.h"
 
+#include "framework/Application.h"
 #include "framework/Guard.h"
 #include "framework/ListBox.h"
 #include "framework/Location.h"
@@ -11,6 +12,8 @@
 
 #include <QLabel>
 #include <QLoggingCategory>
+
+#include <cstdlib>
 
 namespace {
 
@@ -35,7 +38,9 @@ framework::PushButton* makeButton(const QString& caption, const QString& helpTag
 
 WinErrors::WinErrors() {
     setWindowTitle(QStringLiteral("Messages"));
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
+    // A floating tool window: shown over the full-screen play window it belongs to it, and window
+    // managers keep it above (framework::Window::showWindow).
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setContentSize(contentWidth, contentHeight);
     setMinimumSize(400, 250);
@@ -43,6 +48,8 @@ WinErrors::WinErrors() {
     // A floating window: showing it brings it to the front but leaves the keyboard with the
     // window that has it, so a child's typing goes on reaching the play window.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // No menu bar, but the menu commands' shortcuts, Quit among them, answer here too.
+    useApplicationShortcuts();
     createControls();
     // The list comes first when the keyboard enters the window, then Clear, then OK.
     setTabOrder(ErrorsListBox, Clear);
@@ -174,7 +181,20 @@ void WinErrors::doCounter() {
 }
 
 void WinErrors::OK_Action() {
-    framework::guarded(location("WinErrors.OK.Action"), [this] { hide(); });
+    framework::guarded(location("WinErrors.OK.Action"), [this] {
+        if (!endProgramWhenAlone())
+            hide();
+    });
+}
+
+bool WinErrors::endProgramWhenAlone() {
+    // Hidden, the only window on screen would leave the program running with none, as when the
+    // play window could not be made: the program ends instead, as one that failed.
+    framework::Application* application = framework::Application::current();
+    if (!application || !isTheOnlyVisibleWindow())
+        return false;
+    application->quit(EXIT_FAILURE);
+    return true;
 }
 
 void WinErrors::Clear_Action() {
@@ -211,7 +231,7 @@ bool WinErrors::ErrorsListBox_KeyDown(const QString& key) {
 
 bool WinErrors::eventCancelClose(bool appQuitting) {
     return framework::guarded(location("WinErrors.CancelClose"), [&] {
-        if (appQuitting)
+        if (appQuitting || endProgramWhenAlone())
             return false;
         hide();
         return true;

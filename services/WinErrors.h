@@ -65,4 +65,6 @@ private:
     void createControls();
     framework::Location location(const char* what) const;
     void showRowDescription(int row);
+    // Quits with a failing exit code when this is the only window on screen; false otherwise.
+    bool endProgramWhenAlone();
 };

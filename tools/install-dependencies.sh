@@ -5,6 +5,7 @@
 #   --test      also GoogleTest, clang-format and Xvfb, for ./test.sh
 #   --sanitize  also clang with its sanitizer and libFuzzer libraries, for ./test.sh --sanitize
 #               and tools/fuzz.sh (implies --test)
+#   --window-manager  also openbox and xprop, for tools/check_windows.sh
 set -euo pipefail
 
 packages=(
@@ -16,10 +17,12 @@ packages=(
 test_packages=(libgtest-dev libgmock-dev clang-format xvfb xauth)
 # llvm-14 brings llvm-symbolizer, which puts file names and lines into the sanitizers' reports.
 sanitize_packages=(clang-14 libclang-rt-14-dev llvm-14)
+window_manager_packages=(openbox x11-utils)
 for option in "$@"; do
     case $option in
     --test) packages+=("${test_packages[@]}") ;;
     --sanitize) packages+=("${test_packages[@]}" "${sanitize_packages[@]}") ;;
+    --window-manager) packages+=("${window_manager_packages[@]}") ;;
     *)
         echo "unknown option: $option" >&2
         exit 2

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that run the real program under Xvfb (bench_play_window.sh,
-# check_menu_commands.sh): the check that their probe is built, the X server, and a new user's
-# home.
+# check_menu_commands.sh, check_windows.sh): the check that their probe is built, the X server,
+# and a new user's home.
 
 # Ends the script unless the probe $1 of the build folder $2 is built.
 require_probe() {

@@ -3,6 +3,8 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Window.h"
+#include "framework/ListBox.h"
+#include "services/WinErrors.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -120,6 +122,53 @@ TEST(MenuBar1, ShortcutsFireWhileTheWindowHidesItsBarAndCtrlAReachesAbout) {
     for (const auto& [name, count] : runs)
         total += count;
     EXPECT_EQ(total, static_cast<int>(std::size(keys)));
+}
+
+// The messages window shows no menu bar; with the keyboard there, as when the play window could
+// not be made and it is the only window, the commands answer all the same, each once although
+// the hidden play window carries the same shortcuts.
+TEST(MenuBar1, ShortcutsAnswerOnceInTheMessagesWindowWhichShowsNoMenuBar) {
+    framework::Application application;
+    application.setMenuBar(&MenuBar1::instance());
+    std::map<QString, int> runs;
+    for (const char* name : commandItems)
+        application.addMenuHandler(QString::fromLatin1(name), [&runs, name] {
+            ++runs[QString::fromLatin1(name)];
+            return true;
+        });
+    framework::Window play;
+    play.useApplicationMenuBar();
+    play.setMenuBarVisible(false);
+    play.show();
+
+    WinErrors& messages = WinErrors::instance();
+    EXPECT_EQ(messages.menuWidget(), nullptr);
+    messages.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&messages));
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_B, "FileBlackBackground"},
+        {Qt::Key_K, "FileKeyboard"},
+        {Qt::Key_R, "FileRotate"},
+        {Qt::Key_S, "FileSound"},
+        {Qt::Key_W, "FileWipeClean"},
+        {Qt::Key_A, "HelpAboutBoppletX"},
+        {Qt::Key_Comma, "HelpPreferences"},
+        {Qt::Key_M, "HelpMinimize"},
+        {Qt::Key_Q, "FileQuit"},
+    };
+    // On the window and on its list, which has the keyboard once it is clicked.
+    for (QWidget* target :
+         {static_cast<QWidget*>(&messages), static_cast<QWidget*>(messages.ErrorsListBox)}) {
+        runs.clear();
+        for (const auto& [key, item] : keys) {
+            QTest::keyClick(target, key, Qt::ControlModifier);
+            EXPECT_EQ(runs[QString::fromLatin1(item)], 1) << item;
+        }
+        int total = 0;
+        for (const auto& [name, count] : runs)
+            total += count;
+        EXPECT_EQ(total, static_cast<int>(std::size(keys)));
+    }
 }
 
 TEST(MenuBar1, EditItemsStayInert) {

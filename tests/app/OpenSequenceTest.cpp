@@ -5,12 +5,14 @@
 
 #include "framework/Canvas.h"
 #include "framework/CheckBox.h"
+#include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "framework/SpecialFolder.h"
 #include "play/Bopplet.h"
 #include "services/FailureReporting.h"
 #include "services/MessagesWindow.h"
 #include "services/Session.h"
+#include "services/WinErrors.h"
 #include "settings/SettingsWriter.h"
 #include "settings/WinPreferences.h"
 #include "support/Fixtures.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -196,6 +199,50 @@ TEST_F(OpenSequenceTest, AMissingDatabaseOrFolderIsReportedAndStartUpStillComple
                 << what << ": " << messages.join(u'|').toStdString();
             return 0;
         });
+    }
+}
+
+// When the play window cannot be made, the messages window with the report is all there is on
+// screen: its keys reach the menu commands, so Ctrl+Q quits as usual, and closing it ends the
+// program with a failing exit code instead of leaving it running with no window.
+TEST_F(OpenSequenceTest, WhenThePlayWindowCannotBeMadeTheMessagesWindowStillEndsTheProgram) {
+    const struct {
+        const char* what;
+        std::function<void(WinErrors&)> act;
+        int exitCode;
+    } cases[] = {
+        {"Ctrl+Q",
+         [](WinErrors& messages) { QTest::keyClick(&messages, Qt::Key_Q, Qt::ControlModifier); },
+         0},
+        {"the close box", [](WinErrors& messages) { messages.close(); }, EXIT_FAILURE},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        std::vector<int> quitCodes;
+        const int exitCode = start(
+            [](OpenStep step) {
+                if (step == OpenStep::ShowPlayWindow)
+                    throw framework::RuntimeException(QStringLiteral("no play window"));
+            },
+            [&] {
+                App::instance().setQuitter([&](int code) { quitCodes.push_back(code); });
+                WinPreferences::instance().PlaySounds->setValue(false);
+                const QStringList messages = listedMessages();
+                EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& text) {
+                    return testing_support::isUnexpectedError(text,
+                                                              QStringLiteral("Method: App.Open"));
+                })) << messages.join(u'|').toStdString();
+                EXPECT_FALSE(Bopplet::exists());
+                WinErrors& window = WinErrors::instance();
+                EXPECT_TRUE(window.isVisible());
+                EXPECT_TRUE(window.isTheOnlyVisibleWindow());
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+                testCase.act(window);
+                EXPECT_TRUE(testing_support::waitFor([&] { return !quitCodes.empty(); }));
+                return quitCodes.empty() ? -1 : quitCodes.front();
+            });
+        EXPECT_EQ(exitCode, testCase.exitCode);
+        EXPECT_EQ(quitCodes, std::vector<int>{testCase.exitCode});
     }
 }
 

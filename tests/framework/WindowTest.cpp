@@ -1,8 +1,10 @@
 #include "framework/Window.h"
 
 #include "framework/Application.h"
+#include "framework/MessageBox.h"
 #include "framework/PushButton.h"
 #include "support/QtPrinting.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -12,11 +14,14 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 using framework::Lock;
 using framework::Locks;
@@ -184,6 +189,108 @@ TEST(Window, AWindowThatTakesTheKeyboardGivesItBackWhenItHides) {
         front.hide();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&behind)) << round;
     }
+}
+
+// The play window takes the keyboard when shown; the messages window floats without taking it
+// until it is clicked. Whatever closes, the keyboard must come back to the program's front window
+// that takes it, also where no window manager would move it.
+TEST(Window, WhenAnotherWindowOrAMessageBoxClosesTheFrontWindowTakingTheKeyboardGetsIt) {
+    framework::Window play;
+    play.setTakesKeyboardWhenShown(true);
+    play.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
+    framework::Window floating;
+    floating.setWindowFlag(Qt::WindowStaysOnTopHint);
+    floating.setAttribute(Qt::WA_ShowWithoutActivating);
+    framework::Window about;
+    about.setTakesKeyboardWhenShown(true);
+
+    const struct {
+        const char* what;
+        std::function<void()> closeOne;
+    } cases[] = {
+        {"a floating window that a click gave the keyboard hides",
+         [&] {
+             floating.showWindow();
+             floating.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&floating));
+             floating.hide();
+         }},
+        {"a window that takes the keyboard closes while a floating one is in front",
+         [&] {
+             about.showWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+             floating.showWindow();
+             about.close();
+         }},
+        {"a message box closes",
+         [] {
+             QTimer::singleShot(0, [] {
+                 if (QWidget* box = QApplication::activeModalWidget())
+                     box->close();
+             });
+             framework::msgBox(QStringLiteral("a message"));
+         }},
+    };
+    for (const auto& testCase : cases) {
+        testCase.closeOne();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&play)) << testCase.what;
+        EXPECT_EQ(framework::Window::frontWindow(), &play) << testCase.what;
+        floating.hide();
+    }
+}
+
+namespace {
+
+// Whether the window was full screen after each change of its state.
+class StateWatch final : public QObject {
+public:
+    std::vector<bool> fullScreen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange)
+            fullScreen.push_back(static_cast<const QWidget*>(watched)->isFullScreen());
+        return false;
+    }
+};
+
+} // namespace
+
+// Some window managers drop full screen when a full-screen window is hidden and at once shown
+// again; the window asks for it again. What the program itself changes stays as it asked.
+TEST(Window, AFullScreenWindowAsksAgainWhenTheWindowSystemTakesFullScreenAway) {
+    framework::Window window;
+    window.enterFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.isFullScreen());
+    StateWatch watch;
+    window.installEventFilter(&watch);
+    // As the platform reports a change that the window manager made.
+    window.windowHandle()->setWindowStates(Qt::WindowNoState);
+    EXPECT_TRUE(testing_support::waitFor([&] {
+        return watch.fullScreen == std::vector<bool>{false, true};
+    }));
+    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+
+    window.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isFullScreen());
+}
+
+// A window manager raises a full-screen window that has the keyboard above floating windows,
+// unless they belong to it.
+TEST(Window, AFloatingWindowShownOverAFullScreenWindowBelongsToIt) {
+    framework::Window full;
+    full.enterFullScreen();
+    framework::Window floating;
+    floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    floating.showWindow();
+    ASSERT_NE(floating.windowHandle(), nullptr);
+    EXPECT_EQ(floating.windowHandle()->transientParent(), full.windowHandle());
+    EXPECT_TRUE(floating.isVisible());
+    EXPECT_TRUE(full.isFullScreen());
 }
 
 TEST(Window, TheFrontWindowIsTheOneShownOrGivenTheKeyboardLastAndStaysSoWhenHidden) {

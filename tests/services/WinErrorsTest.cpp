@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 using testing_support::waitFor;
@@ -133,6 +136,38 @@ TEST_F(WinErrorsTest, OkEscapeReturnAndTheCloseBoxHideAndTheNextMessageShowsAgai
     EXPECT_EQ(rows(), expectedRows + 1);
 }
 
+// When the play window could not be made, the messages window is all there is on screen: hidden,
+// it would leave the program running with no window. Closing it then ends the program with a
+// failing code; with another window on screen it only hides, as always.
+TEST_F(WinErrorsTest, ClosingTheOnlyWindowOnScreenEndsTheProgramWithAFailingCode) {
+    const std::pair<const char*, std::function<void()>> closers[] = {
+        {"OK", [] { window().OK->click(); }},
+        {"Escape", [] { QTest::keyClick(&window(), Qt::Key_Escape); }},
+        {"the close box", [] { window().close(); }},
+    };
+    for (const bool alone : {true, false}) {
+        for (const auto& [what, close] : closers) {
+            SCOPED_TRACE(std::string(what) + (alone ? ", alone" : ", beside another window"));
+            framework::Application application;
+            std::vector<int> exitCodes;
+            application.setQuitter([&](int code) { exitCodes.push_back(code); });
+            framework::Window other;
+            other.setVisible(!alone);
+            report(QStringLiteral("message"));
+            ASSERT_TRUE(waitFor([] { return drained() && window().isVisible(); }));
+            activate();
+            close();
+            if (alone) {
+                EXPECT_EQ(exitCodes, std::vector<int>{EXIT_FAILURE});
+                EXPECT_FALSE(WinErrors::exists());
+            } else {
+                EXPECT_EQ(exitCodes, std::vector<int>());
+                EXPECT_FALSE(window().isVisible());
+            }
+        }
+    }
+}
+
 TEST_F(WinErrorsTest, TheFirstMessagePlacesTheWindowAtTheRightOfTheScreen) {
     report(QStringLiteral("placed"));
     EXPECT_EQ(window().x(), framework::availableScreenWidth() - 440);
@@ -182,6 +217,8 @@ TEST_F(WinErrorsTest, FloatsWithoutTakingTheKeyboardAndTabsFromTheListToClearToO
     WinErrors& w = window();
     EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // A tool window, which a window manager keeps above the full-screen play window.
+    EXPECT_EQ(w.windowType(), Qt::Tool);
 
     std::vector<QWidget*> tabOrder;
     for (QWidget* next = w.nextInFocusChain(); next != &w; next = next->nextInFocusChain()) {

@@ -1,0 +1,394 @@
+// Drives the real program in an X server, with or without a window manager, and checks that the
+// play window keeps the screen and the keyboard while the other windows come and go: the
+// messages window (shown at start-up by a problem that the caller arranges) closes, 20 Ctrl+B
+// pairs keep the play window full screen with the keyboard, the about and preferences windows
+// close, and after each a key draws and the play window has the keyboard; Ctrl+Q then ends the
+// program with exit code 0. A second start checks that Ctrl+Q quits from the messages window.
+// tools/check_windows.sh runs it.
+//
+// Usage: bopplet_windows_probe PROGRAM OUTDIR
+
+#include <QImage>
+
+#include "XProbe.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using xprobe::Clock;
+using xprobe::XSession;
+
+constexpr auto startTimeout = std::chrono::seconds(20);
+constexpr auto windowTimeout = std::chrono::seconds(5);
+// Long enough for a command's repaint, a window's map and the window manager's answer.
+constexpr auto settleTime = std::chrono::milliseconds(500);
+constexpr auto pollTime = std::chrono::milliseconds(50);
+constexpr int pairCount = 20;
+// The legend of command keys in the play window's bottom-right corner, with a margin.
+constexpr int legendWidth = 110;
+constexpr int legendHeight = 130;
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What the probe asks the X server about the program's windows, on a connection of its own. With
+// a window manager the program's windows sit inside its frames, so windows are found by title
+// anywhere in the tree.
+class Windows {
+public:
+    Windows() : m_display(XOpenDisplay(nullptr)) {
+        if (!m_display)
+            XSession::fail("cannot open the X display (is DISPLAY set?)");
+        // A window may go between two questions about it; the answer is then simply empty.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        m_root = DefaultRootWindow(m_display);
+    }
+    ~Windows() { XCloseDisplay(m_display); }
+
+    // The name of the running window manager, or empty when none runs.
+    std::string windowManager() {
+        const std::vector<unsigned long> check = property(m_root, "_NET_SUPPORTING_WM_CHECK");
+        if (check.empty())
+            return {};
+        char* name = nullptr;
+        std::string found = "unnamed";
+        if (XFetchName(m_display, check[0], &name) && name) {
+            found = name;
+            XFree(name);
+        }
+        const std::vector<unsigned long> utf8 = property(check[0], "_NET_WM_NAME", 8);
+        if (!utf8.empty())
+            found.assign(utf8.begin(), utf8.end());
+        return found;
+    }
+
+    // The viewable windows that bear title.
+    std::vector<Window> viewable(const char* title) {
+        std::vector<Window> found;
+        collect(m_root, title, found);
+        return found;
+    }
+
+    // The one viewable window of that title, waiting for it up to the deadline; 0 when there is
+    // none or more than one.
+    Window waitForOne(const char* title, Clock::time_point deadline) {
+        for (;;) {
+            const std::vector<Window> shown = viewable(title);
+            if (shown.size() == 1)
+                return shown[0];
+            if (Clock::now() >= deadline)
+                return 0;
+            std::this_thread::sleep_for(pollTime);
+        }
+    }
+
+    bool waitForNone(const char* title, Clock::time_point deadline) {
+        while (!viewable(title).empty()) {
+            if (Clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(pollTime);
+        }
+        return true;
+    }
+
+    // The window's place on the screen.
+    Rect rect(Window window) {
+        XWindowAttributes attributes;
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(m_display, window, &attributes) ||
+            !XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
+            return {};
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    bool coversTheScreen(Window window) {
+        const Rect place = rect(window);
+        const Screen* screen = DefaultScreenOfDisplay(m_display);
+        return place.x == 0 && place.y == 0 && place.width == WidthOfScreen(screen) &&
+               place.height == HeightOfScreen(screen);
+    }
+
+    bool hasFullScreenState(Window window) {
+        const Atom fullScreen = XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False);
+        for (const unsigned long state : property(window, "_NET_WM_STATE"))
+            if (state == fullScreen)
+                return true;
+        return false;
+    }
+
+    // Whether the keyboard goes to window or to a window inside it.
+    bool hasKeyboard(Window window) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        while (focus > PointerRoot && focus != m_root) {
+            if (focus == window)
+                return true;
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, focus, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            focus = parent;
+        }
+        return false;
+    }
+
+private:
+    void collect(Window window, const char* title, std::vector<Window>& found) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+            return;
+        for (unsigned int index = 0; index < count; ++index) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_display, children[index], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            char* name = nullptr;
+            if (XFetchName(m_display, children[index], &name) && name) {
+                if (std::string(name) == title)
+                    found.push_back(children[index]);
+                XFree(name);
+            }
+            collect(children[index], title, found);
+        }
+        if (children)
+            XFree(children);
+    }
+
+    // The values of a property of 32-bit items (or of bytes, with format 8).
+    std::vector<unsigned long> property(Window window, const char* name, int format = 32) {
+        const Atom atom = XInternAtom(m_display, name, True);
+        std::vector<unsigned long> values;
+        if (atom == None)
+            return values;
+        Atom type = None;
+        int actualFormat = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, atom, 0, 1024, False, AnyPropertyType, &type,
+                               &actualFormat, &count, &after, &data) != Success ||
+            !data)
+            return values;
+        if (actualFormat == format) {
+            for (unsigned long index = 0; index < count; ++index)
+                values.push_back(format == 32 ? reinterpret_cast<unsigned long*>(data)[index]
+                                              : data[index]);
+        }
+        XFree(data);
+        return values;
+    }
+
+    Display* m_display;
+    Window m_root = 0;
+};
+
+class Probe {
+public:
+    Probe(const char* program, std::string folder)
+        : m_program(program), m_folder(std::move(folder)) {}
+
+    int run();
+
+private:
+    void check(bool passed, const std::string& what) {
+        std::printf("%s %s\n", passed ? "ok    " : "FAILED", what.c_str());
+        std::fflush(stdout);
+        m_failures += passed ? 0 : 1;
+    }
+    void settle() {
+        std::this_thread::sleep_for(settleTime);
+        m_x.drain();
+    }
+    void chord(KeySym symbol) {
+        m_x.chord(XK_Control_L, symbol);
+        settle();
+    }
+    void tap(KeySym symbol) {
+        m_x.key(symbol, true);
+        m_x.key(symbol, false);
+        settle();
+    }
+    void clickInto(Window window) {
+        const Rect place = m_windows.rect(window);
+        // Inside the messages window's list, clear of its buttons.
+        m_x.click(place.x + place.width / 2, place.y + place.height / 4);
+        settle();
+    }
+    // The play window fills the screen, in the window manager's full-screen state when one runs.
+    bool playIsFullScreen() {
+        return m_windows.coversTheScreen(m_play) &&
+               (m_manager.empty() || m_windows.hasFullScreenState(m_play));
+    }
+    // A key released on the play window changes the screen outside the legend.
+    bool aKeyDraws() {
+        const QImage before = m_x.screenshot();
+        tap(XK_f);
+        const QImage after = m_x.screenshot();
+        if (before.size() != after.size())
+            return false;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                const bool inLegend =
+                    x >= after.width() - legendWidth && y >= after.height() - legendHeight;
+                if (!inLegend && before.pixel(x, y) != after.pixel(x, y))
+                    return true;
+            }
+        }
+        return false;
+    }
+    void keyboardBack(const std::string& after) {
+        check(m_windows.hasKeyboard(m_play), "the play window has the keyboard after " + after);
+        check(aKeyDraws(), "a key draws after " + after);
+    }
+    xprobe::Program start(const char* what);
+    Window messagesWindow();
+    void closeMessages();
+    void backgroundPairs();
+    void about();
+    void preferences();
+    void quitFromMessages();
+
+    XSession m_x;
+    Windows m_windows;
+    const char* m_program;
+    std::string m_folder;
+    std::string m_manager;
+    Window m_play = 0;
+    int m_failures = 0;
+};
+
+xprobe::Program Probe::start(const char* what) {
+    m_x.drain();
+    const xprobe::Program started = xprobe::launch(m_program);
+    m_play = m_windows.waitForOne("Bopplet", Clock::now() + startTimeout);
+    if (!m_play)
+        XSession::fail("the play window did not come up");
+    settle();
+    check(playIsFullScreen(), std::string("the play window fills the screen ") + what);
+    return started;
+}
+
+Window Probe::messagesWindow() {
+    const Window messages = m_windows.waitForOne("Messages", Clock::now() + windowTimeout);
+    check(messages != 0, "the messages window shows the problem met at start-up");
+    return messages;
+}
+
+void Probe::closeMessages() {
+    const Window messages = messagesWindow();
+    if (!messages)
+        return;
+    m_x.saveScreenshot(m_folder + "/windows-messages.png");
+    clickInto(messages);
+    check(m_windows.hasKeyboard(messages), "a click gives the messages window the keyboard");
+    tap(XK_Escape);
+    check(m_windows.waitForNone("Messages", Clock::now() + windowTimeout),
+          "Escape closes the messages window");
+    settle();
+    keyboardBack("the messages window closed");
+}
+
+void Probe::backgroundPairs() {
+    int kept = 0;
+    int keyboard = 0;
+    for (int pair = 0; pair < pairCount; ++pair) {
+        chord(XK_b);
+        chord(XK_b);
+        kept += playIsFullScreen() ? 1 : 0;
+        keyboard += m_windows.hasKeyboard(m_play) ? 1 : 0;
+    }
+    const std::string pairs = " of " + std::to_string(pairCount) + " Ctrl+B pairs";
+    check(kept == pairCount,
+          "the play window stays full screen" +
+              std::string(m_manager.empty() ? "" : " (_NET_WM_STATE_FULLSCREEN)") + " after " +
+              std::to_string(kept) + pairs);
+    check(keyboard == pairCount,
+          "the play window keeps the keyboard after " + std::to_string(keyboard) + pairs);
+    m_x.saveScreenshot(m_folder + "/windows-after-background-pairs.png");
+}
+
+void Probe::about() {
+    chord(XK_a);
+    const Window about = m_windows.waitForOne("About Bopplet", Clock::now() + windowTimeout);
+    check(about != 0 && m_windows.hasKeyboard(about),
+          "Ctrl+A shows the about window with the keyboard");
+    m_x.saveScreenshot(m_folder + "/windows-about.png");
+    tap(XK_x);
+    check(m_windows.waitForNone("About Bopplet", Clock::now() + windowTimeout),
+          "a key closes the about window");
+    settle();
+    keyboardBack("the about window closed");
+}
+
+void Probe::preferences() {
+    chord(XK_comma);
+    const Window preferences = m_windows.waitForOne("Preferences", Clock::now() + windowTimeout);
+    check(preferences != 0 && m_windows.hasKeyboard(preferences),
+          "Ctrl+, shows the preferences window with the keyboard");
+    tap(XK_Escape);
+    check(m_windows.waitForNone("Preferences", Clock::now() + windowTimeout),
+          "Escape closes the preferences window");
+    settle();
+    keyboardBack("the preferences window closed");
+}
+
+void Probe::quitFromMessages() {
+    const xprobe::Program started = start("(second start)");
+    const Window messages = messagesWindow();
+    if (messages) {
+        clickInto(messages);
+        check(m_windows.hasKeyboard(messages), "a click gives the messages window the keyboard");
+    }
+    const int exitCode = xprobe::quit(m_x, started);
+    check(exitCode == 0, "Ctrl+Q in the messages window ends the program with exit code 0 (got " +
+                             std::to_string(exitCode) + ")");
+}
+
+int Probe::run() {
+    m_manager = m_windows.windowManager();
+    std::printf("window manager: %s\n", m_manager.empty() ? "none" : m_manager.c_str());
+    const xprobe::Program started = start("at start-up");
+    closeMessages();
+    backgroundPairs();
+    about();
+    preferences();
+    const int exitCode = xprobe::quit(m_x, started);
+    check(exitCode == 0,
+          "Ctrl+Q ends the program with exit code 0 (got " + std::to_string(exitCode) + ")");
+    quitFromMessages();
+    std::printf("%s\n", m_failures == 0 ? "the play window kept the screen and the keyboard"
+                                        : "some checks failed");
+    return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM OUTDIR\n", argv[0]);
+        return EXIT_FAILURE;
+    }
+    Probe probe(argv[1], argv[2]);
+    return probe.run();
+}
