@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace framework {
@@ -42,10 +43,15 @@ std::vector<const Sound*>& soundsWithSamples() {
     return *s_sounds;
 }
 
+// Reads the file's bytes where they are kept; freeing the result is the reader's part.
+SDL_RWops* readerOf(const QByteArray& bytes) {
+    return audio().SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
 // A mono 16-bit file at the mixer's rate, made stereo by copying each sample: SDL_mixer's own
 // loader converts through floating point and took most of a key's time. Empty for any other
 // file, which the mixer's loader reads.
-std::vector<std::int16_t> stereoFromMono(const QString& path) {
+std::vector<std::int16_t> stereoFromMono(const QByteArray& file) {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -56,8 +62,7 @@ std::vector<std::int16_t> stereoFromMono(const QString& path) {
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     constexpr int closeWhenDone = 1;
-    if (!audio().SDL_LoadWAV_RW(audio().SDL_RWFromFile(QFile::encodeName(path).constData(), "rb"),
-                                closeWhenDone, &fileFormat, &buffer, &length))
+    if (!audio().SDL_LoadWAV_RW(readerOf(file), closeWhenDone, &fileFormat, &buffer, &length))
         return {};
     std::vector<std::int16_t> stereo;
     if (fileFormat.format == AUDIO_S16SYS && fileFormat.channels == 1 && fileFormat.freq == rate) {
@@ -82,13 +87,18 @@ Handle<Sound> Sound::open(const FolderItem& file) {
     if (!sound.open(QIODevice::ReadOnly))
         return nullptr;
     // "RIFF", the length of the rest, "WAVE".
-    const QByteArray header = sound.read(12);
-    if (header.size() < 12 || !header.startsWith("RIFF") || !header.endsWith("WAVE"))
+    constexpr qsizetype headerBytes = 12;
+    if (const QByteArray header = sound.peek(headerBytes);
+        header.size() < headerBytes || !header.startsWith("RIFF") || !header.endsWith("WAVE"))
         return nullptr;
-    return Handle<Sound>(std::unique_ptr<Sound>(new Sound(file.path())));
+    QByteArray bytes = sound.readAll();
+    // The decoder reads through an int.
+    if (sound.error() != QFileDevice::NoError || bytes.size() > std::numeric_limits<int>::max())
+        return nullptr;
+    return Handle<Sound>(std::unique_ptr<Sound>(new Sound(file.path(), std::move(bytes))));
 }
 
-Sound::Sound(QString path) : m_path(std::move(path)) {}
+Sound::Sound(QString path, QByteArray bytes) : m_path(std::move(path)), m_bytes(std::move(bytes)) {}
 
 const Sound::Chunk* Sound::chunk() const {
     if (m_chunk || m_failed)
@@ -100,14 +110,15 @@ const Sound::Chunk* Sound::chunk() const {
         m_failure = QStringLiteral("no audio output");
         return nullptr;
     }
-    if (std::vector<std::int16_t> stereo = stereoFromMono(m_path); !stereo.empty()) {
+    if (std::vector<std::int16_t> stereo = stereoFromMono(m_bytes); !stereo.empty()) {
         Mix_Chunk* native =
             audio().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()),
                                       static_cast<Uint32>(stereo.size() * sizeof(std::int16_t)));
         if (native)
             return holdSamples(std::make_unique<Chunk>(native, std::move(stereo)));
     }
-    Mix_Chunk* native = audio().Mix_LoadWAV(QFile::encodeName(m_path).constData());
+    constexpr int closeWhenDone = 1;
+    Mix_Chunk* native = audio().Mix_LoadWAV_RW(readerOf(m_bytes), closeWhenDone);
     if (!native) {
         m_failure = QString::fromUtf8(audio().SDL_GetError());
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "framework/Handle.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -12,10 +13,12 @@ class AudioMixer;
 class FolderItem;
 
 // A WAVE sound, played on a mixer channel of its own choosing. Playing it again while it plays
-// starts it once more on another channel; stop and isPlaying concern the latest. Its samples are
-// read into memory when it plays (or is measured), so opening one needs no audio device, and are
-// let go once it has stopped and another sound plays: memory holds the sounds that sound, not
-// every sound that ever played (the file is read again at its next play).
+// starts it once more on another channel; stop and isPlaying concern the latest. Opening it reads
+// the file's bytes, which it keeps: the file is never read again, so a sound plays on when its
+// file is removed or replaced. The bytes are decoded into samples when it plays (or is measured),
+// so opening one needs no audio device, and the samples are let go once it has stopped and
+// another sound plays: memory holds the samples of the sounds that sound, not of every sound that
+// ever played.
 class Sound final {
 public:
     static constexpr int panLeft = -100;
@@ -43,8 +46,8 @@ public:
 
 private:
     class Chunk;
-    explicit Sound(QString path);
-    // The samples, read unless they are held; nil when they cannot be (then m_failure says
+    Sound(QString path, QByteArray bytes);
+    // The samples, decoded unless they are held; nil when they cannot be (then m_failure says
     // why, and they are not tried again).
     const Chunk* chunk() const;
     const Chunk* holdSamples(std::unique_ptr<Chunk> chunk) const;
@@ -54,6 +57,8 @@ private:
     void applyPan() const;
 
     QString m_path;
+    // The whole file, as read when the sound was opened.
+    QByteArray m_bytes;
     // Held from the first play on, whether or not the samples are: opening the audio device
     // again takes tens of milliseconds. Before the samples, so that it outlives them.
     mutable std::shared_ptr<AudioMixer> m_mixer;
