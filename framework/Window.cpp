@@ -211,7 +211,8 @@ bool Window::isMenuBarVisible() const {
 void Window::setHasBackColor(bool on) {
     m_hasBackColor = on;
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, on ? m_backColor : QColor(Qt::white));
+    palette.setColor(QPalette::Window,
+                     on ? m_backColor : QApplication::palette().color(QPalette::Window));
     setPalette(palette);
     setAutoFillBackground(true);
 }

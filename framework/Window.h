@@ -66,6 +66,7 @@ public:
     void setMenuBarVisible(bool visible);
     bool isMenuBarVisible() const;
 
+    // Without a colour of its own a window has the system's window background.
     bool hasBackColor() const { return m_hasBackColor; }
     void setHasBackColor(bool on);
     QColor backColor() const { return m_backColor; }
