@@ -84,6 +84,8 @@ void Bopplet::Layout() {
     setMenuBarVisible(false);
     setContentSize(designWidth, designHeight);
     setMinimumSize(minimumWindowSide, minimumWindowSide);
+    // White, also without a colour of its own.
+    setPlainBackground(Qt::white);
     setHasBackColor(false);
     setBackColor(Qt::white);
     setWindowTitle(QStringLiteral("Bopplet"));

@@ -103,6 +103,9 @@ TEST(Window, TheBackgroundIsTheSystemsUntilABackColourIsSwitchedOn) {
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
     window.setHasBackColor(false);
     EXPECT_EQ(window.palette().color(QPalette::Window), system);
+    window.setPlainBackground(Qt::white);
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(window.backgroundColour(), QColor(Qt::white));
 }
 
 TEST(Window, ReturnEnterAndEscapePressTheLatestDefaultAndCancelButtons) {
