@@ -43,9 +43,20 @@ std::vector<const Sound*>& soundsWithSamples() {
     return *s_sounds;
 }
 
-// Reads the file's bytes where they are kept; freeing the result is the reader's part.
+// Reads bytes in memory; freeing the result is the reader's part.
 SDL_RWops* readerOf(const QByteArray& bytes) {
     return audio().SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+// The whole file, read through its open descriptor; empty when it cannot be read.
+QByteArray wholeFile(QFile& file) {
+    if (!file.seek(0))
+        return {};
+    QByteArray bytes = file.readAll();
+    // The decoder reads through an int.
+    if (file.error() != QFileDevice::NoError || bytes.size() > std::numeric_limits<int>::max())
+        return {};
+    return bytes;
 }
 
 // A mono 16-bit file at the mixer's rate, made stereo by copying each sample: SDL_mixer's own
@@ -83,22 +94,18 @@ std::vector<std::int16_t> stereoFromMono(const QByteArray& file) {
 Handle<Sound> Sound::open(const FolderItem& file) {
     if (!file.exists() || file.isDirectory())
         return nullptr;
-    QFile sound(file.path());
-    if (!sound.open(QIODevice::ReadOnly))
+    std::unique_ptr<Sound> sound(new Sound(file.path()));
+    if (!sound->m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return nullptr;
     // "RIFF", the length of the rest, "WAVE".
     constexpr qsizetype headerBytes = 12;
-    if (const QByteArray header = sound.peek(headerBytes);
+    if (const QByteArray header = sound->m_file.read(headerBytes);
         header.size() < headerBytes || !header.startsWith("RIFF") || !header.endsWith("WAVE"))
         return nullptr;
-    QByteArray bytes = sound.readAll();
-    // The decoder reads through an int.
-    if (sound.error() != QFileDevice::NoError || bytes.size() > std::numeric_limits<int>::max())
-        return nullptr;
-    return Handle<Sound>(std::unique_ptr<Sound>(new Sound(file.path(), std::move(bytes))));
+    return Handle<Sound>(std::move(sound));
 }
 
-Sound::Sound(QString path, QByteArray bytes) : m_path(std::move(path)), m_bytes(std::move(bytes)) {}
+Sound::Sound(const QString& path) : m_file(path) {}
 
 const Sound::Chunk* Sound::chunk() const {
     if (m_chunk || m_failed)
@@ -110,7 +117,8 @@ const Sound::Chunk* Sound::chunk() const {
         m_failure = QStringLiteral("no audio output");
         return nullptr;
     }
-    if (std::vector<std::int16_t> stereo = stereoFromMono(m_bytes); !stereo.empty()) {
+    const QByteArray file = wholeFile(m_file);
+    if (std::vector<std::int16_t> stereo = stereoFromMono(file); !stereo.empty()) {
         Mix_Chunk* native =
             audio().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()),
                                       static_cast<Uint32>(stereo.size() * sizeof(std::int16_t)));
@@ -118,7 +126,7 @@ const Sound::Chunk* Sound::chunk() const {
             return holdSamples(std::make_unique<Chunk>(native, std::move(stereo)));
     }
     constexpr int closeWhenDone = 1;
-    Mix_Chunk* native = audio().Mix_LoadWAV_RW(readerOf(m_bytes), closeWhenDone);
+    Mix_Chunk* native = audio().Mix_LoadWAV_RW(readerOf(file), closeWhenDone);
     if (!native) {
         m_failure = QString::fromUtf8(audio().SDL_GetError());
         return nullptr;
@@ -169,7 +177,7 @@ void Sound::play() {
     const Chunk* samples = chunk();
     if (!samples)
         throw RuntimeException(
-            QStringLiteral("cannot play the sound %1: %2").arg(m_path, m_failure));
+            QStringLiteral("cannot play the sound %1: %2").arg(m_file.fileName(), m_failure));
     const int channel = audio().Mix_PlayChannel(-1, samples->native(), 0);
     if (channel < 0)
         throw RuntimeException(QStringLiteral("cannot play a sound: %1")

@@ -2,7 +2,7 @@
 
 #include "framework/Handle.h"
 
-#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -13,12 +13,12 @@ class AudioMixer;
 class FolderItem;
 
 // A WAVE sound, played on a mixer channel of its own choosing. Playing it again while it plays
-// starts it once more on another channel; stop and isPlaying concern the latest. Opening it reads
-// the file's bytes, which it keeps: the file is never read again, so a sound plays on when its
-// file is removed or replaced. The bytes are decoded into samples when it plays (or is measured),
-// so opening one needs no audio device, and the samples are let go once it has stopped and
-// another sound plays: memory holds the samples of the sounds that sound, not of every sound that
-// ever played.
+// starts it once more on another channel; stop and isPlaying concern the latest. Opening it opens
+// its file, which it holds open: the file is never opened again, so a sound plays on when its
+// file is removed or another file takes its name. (A file written over in place plays as it then
+// reads.) The samples are read through the open file when it plays (or is measured), so opening
+// one needs no audio device, and are let go once it has stopped and another sound plays: memory
+// holds the samples of the sounds that sound, not of every sound that ever played, nor the files.
 class Sound final {
 public:
     static constexpr int panLeft = -100;
@@ -46,8 +46,8 @@ public:
 
 private:
     class Chunk;
-    Sound(QString path, QByteArray bytes);
-    // The samples, decoded unless they are held; nil when they cannot be (then m_failure says
+    explicit Sound(const QString& path);
+    // The samples, read unless they are held; nil when they cannot be (then m_failure says
     // why, and they are not tried again).
     const Chunk* chunk() const;
     const Chunk* holdSamples(std::unique_ptr<Chunk> chunk) const;
@@ -56,9 +56,8 @@ private:
     void releaseIdleSamples() const;
     void applyPan() const;
 
-    QString m_path;
-    // The whole file, as read when the sound was opened.
-    QByteArray m_bytes;
+    // Open from the sound's opening on.
+    mutable QFile m_file;
     // Held from the first play on, whether or not the samples are: opening the audio device
     // again takes tens of milliseconds. Before the samples, so that it outlives them.
     mutable std::shared_ptr<AudioMixer> m_mixer;

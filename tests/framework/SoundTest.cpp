@@ -94,7 +94,7 @@ TEST_F(SoundTest, AMissingFileOrOneThatIsNoSoundGivesNoObject) {
         EXPECT_TRUE(Sound::open(FolderItem(path)).isNil()) << path.toStdString();
 }
 
-TEST_F(SoundTest, ASoundReadsItsFileOnceAndPlaysOnWhenTheFileIsReplacedOrRemoved) {
+TEST_F(SoundTest, ASoundOpensItsFileOnceAndPlaysOnWhenTheFileIsReplacedOrRemoved) {
     const QString longPath = m_folder.filePath(QStringLiteral("long.wav"));
     const QString shortPath = m_folder.filePath(QStringLiteral("short.wav"));
     ASSERT_TRUE(testing_support::writeWave(longPath, 3000));
@@ -109,8 +109,9 @@ TEST_F(SoundTest, ASoundReadsItsFileOnceAndPlaysOnWhenTheFileIsReplacedOrRemoved
     EXPECT_TRUE(longer->isPlaying());
     ASSERT_TRUE(waitFor([&] { return !shorter->isPlaying(); }));
 
-    // Once it has stopped, the next sound lets its samples go; its next play decodes them again
-    // from the bytes read at opening, whatever has become of the file since.
+    // Once it has stopped, the next sound lets its samples go; its next play reads them again
+    // from the file it opened, whatever now bears the file's name.
+    ASSERT_TRUE(QFile::remove(shortPath));
     ASSERT_TRUE(testing_support::writeBytes(shortPath, "no longer a sound"));
     longer->play();
     EXPECT_NO_THROW(shorter->play());
