@@ -92,8 +92,8 @@ bool TextOutputStream::close() {
         return false;
     }
     m_file.close();
-    // As the old file was, and on the disk before it takes the old file's place; a file system
-    // that cannot say so is no failure.
+    // On the disk before it takes the old file's place (a file system that cannot say so is no
+    // failure), and with the old file's permissions.
     (void)::fsync(m_descriptor);
     const QByteArray target = QFile::encodeName(m_path);
     if (struct stat old{}; ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
