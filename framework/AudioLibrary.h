@@ -24,7 +24,7 @@ namespace framework {
     X(SDL_LoadWAV_RW)                                                                              \
     X(SDL_NewAudioStream)                                                                          \
     X(SDL_QuitSubSystem)                                                                           \
-    X(SDL_RWFromFile)                                                                              \
+    X(SDL_RWFromConstMem)                                                                          \
     X(SDL_SetHint)                                                                                 \
     X(SDL_SetHintWithPriority)                                                                     \
     X(SDL_realloc)                                                                                 \
@@ -33,7 +33,7 @@ namespace framework {
     X(Mix_FreeChunk)                                                                               \
     X(Mix_GetChunk)                                                                                \
     X(Mix_HaltChannel)                                                                             \
-    X(Mix_LoadWAV)                                                                                 \
+    X(Mix_LoadWAV_RW)                                                                              \
     X(Mix_OpenAudio)                                                                               \
     X(Mix_PlayChannel)                                                                             \
     X(Mix_Playing)                                                                                 \

@@ -104,7 +104,7 @@ void Canvas::fitLayer() {
 QColor Canvas::backgroundColor() const {
     // The window's background switch changes its palette, which repaints this canvas too.
     const auto* owner = qobject_cast<const Window*>(window());
-    return owner && owner->hasBackColor() ? owner->backColor() : QColor(Qt::white);
+    return owner ? owner->backgroundColour() : QColor(Qt::white);
 }
 
 } // namespace framework

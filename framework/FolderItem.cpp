@@ -46,6 +46,11 @@ bool FolderItem::isDirectory() const {
     return QFileInfo(m_path).isDir();
 }
 
+bool FolderItem::isFile() const {
+    struct stat status {};
+    return ::stat(QFile::encodeName(m_path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool FolderItem::isAlias() const {
     return QFileInfo(m_path).isSymLink();
 }

@@ -23,6 +23,8 @@ public:
     bool exists() const;
     // Follows a link: a link to a folder is a folder (and an alias).
     bool isDirectory() const;
+    // Follows a link: a regular file, neither a folder nor a named pipe, device or socket.
+    bool isFile() const;
     bool isAlias() const;
     // Follows a link: whether the program may read what the item leads to.
     bool isReadable() const;

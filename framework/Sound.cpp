@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace framework {
@@ -42,10 +43,26 @@ std::vector<const Sound*>& soundsWithSamples() {
     return *s_sounds;
 }
 
+// Reads bytes in memory; freeing the result is the reader's part.
+SDL_RWops* readerOf(const QByteArray& bytes) {
+    return audio().SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+// The whole file, read through its open descriptor; empty when it cannot be read.
+QByteArray wholeFile(QFile& file) {
+    if (!file.seek(0))
+        return {};
+    QByteArray bytes = file.readAll();
+    // The decoder reads through an int.
+    if (file.error() != QFileDevice::NoError || bytes.size() > std::numeric_limits<int>::max())
+        return {};
+    return bytes;
+}
+
 // A mono 16-bit file at the mixer's rate, made stereo by copying each sample: SDL_mixer's own
 // loader converts through floating point and took most of a key's time. Empty for any other
 // file, which the mixer's loader reads.
-std::vector<std::int16_t> stereoFromMono(const QString& path) {
+std::vector<std::int16_t> stereoFromMono(const QByteArray& file) {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -56,8 +73,7 @@ std::vector<std::int16_t> stereoFromMono(const QString& path) {
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     constexpr int closeWhenDone = 1;
-    if (!audio().SDL_LoadWAV_RW(audio().SDL_RWFromFile(QFile::encodeName(path).constData(), "rb"),
-                                closeWhenDone, &fileFormat, &buffer, &length))
+    if (!audio().SDL_LoadWAV_RW(readerOf(file), closeWhenDone, &fileFormat, &buffer, &length))
         return {};
     std::vector<std::int16_t> stereo;
     if (fileFormat.format == AUDIO_S16SYS && fileFormat.channels == 1 && fileFormat.freq == rate) {
@@ -78,17 +94,18 @@ std::vector<std::int16_t> stereoFromMono(const QString& path) {
 Handle<Sound> Sound::open(const FolderItem& file) {
     if (!file.exists() || file.isDirectory())
         return nullptr;
-    QFile sound(file.path());
-    if (!sound.open(QIODevice::ReadOnly))
+    std::unique_ptr<Sound> sound(new Sound(file.path()));
+    if (!sound->m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return nullptr;
     // "RIFF", the length of the rest, "WAVE".
-    const QByteArray header = sound.read(12);
-    if (header.size() < 12 || !header.startsWith("RIFF") || !header.endsWith("WAVE"))
+    constexpr qsizetype headerBytes = 12;
+    if (const QByteArray header = sound->m_file.read(headerBytes);
+        header.size() < headerBytes || !header.startsWith("RIFF") || !header.endsWith("WAVE"))
         return nullptr;
-    return Handle<Sound>(std::unique_ptr<Sound>(new Sound(file.path())));
+    return Handle<Sound>(std::move(sound));
 }
 
-Sound::Sound(QString path) : m_path(std::move(path)) {}
+Sound::Sound(const QString& path) : m_file(path) {}
 
 const Sound::Chunk* Sound::chunk() const {
     if (m_chunk || m_failed)
@@ -100,14 +117,16 @@ const Sound::Chunk* Sound::chunk() const {
         m_failure = QStringLiteral("no audio output");
         return nullptr;
     }
-    if (std::vector<std::int16_t> stereo = stereoFromMono(m_path); !stereo.empty()) {
+    const QByteArray file = wholeFile(m_file);
+    if (std::vector<std::int16_t> stereo = stereoFromMono(file); !stereo.empty()) {
         Mix_Chunk* native =
             audio().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()),
                                       static_cast<Uint32>(stereo.size() * sizeof(std::int16_t)));
         if (native)
             return holdSamples(std::make_unique<Chunk>(native, std::move(stereo)));
     }
-    Mix_Chunk* native = audio().Mix_LoadWAV(QFile::encodeName(m_path).constData());
+    constexpr int closeWhenDone = 1;
+    Mix_Chunk* native = audio().Mix_LoadWAV_RW(readerOf(file), closeWhenDone);
     if (!native) {
         m_failure = QString::fromUtf8(audio().SDL_GetError());
         return nullptr;
@@ -158,7 +177,7 @@ void Sound::play() {
     const Chunk* samples = chunk();
     if (!samples)
         throw RuntimeException(
-            QStringLiteral("cannot play the sound %1: %2").arg(m_path, m_failure));
+            QStringLiteral("cannot play the sound %1: %2").arg(m_file.fileName(), m_failure));
     const int channel = audio().Mix_PlayChannel(-1, samples->native(), 0);
     if (channel < 0)
         throw RuntimeException(QStringLiteral("cannot play a sound: %1")

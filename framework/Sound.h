@@ -2,6 +2,7 @@
 
 #include "framework/Handle.h"
 
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -12,10 +13,12 @@ class AudioMixer;
 class FolderItem;
 
 // A WAVE sound, played on a mixer channel of its own choosing. Playing it again while it plays
-// starts it once more on another channel; stop and isPlaying concern the latest. Its samples are
-// read into memory when it plays (or is measured), so opening one needs no audio device, and are
-// let go once it has stopped and another sound plays: memory holds the sounds that sound, not
-// every sound that ever played (the file is read again at its next play).
+// starts it once more on another channel; stop and isPlaying concern the latest. Opening it opens
+// its file, which it holds open: the file is never opened again, so a sound plays on when its
+// file is removed or another file takes its name. (A file written over in place plays as it then
+// reads.) The samples are read through the open file when it plays (or is measured), so opening
+// one needs no audio device, and are let go once it has stopped and another sound plays: memory
+// holds the samples of the sounds that sound, not of every sound that ever played, nor the files.
 class Sound final {
 public:
     static constexpr int panLeft = -100;
@@ -43,7 +46,7 @@ public:
 
 private:
     class Chunk;
-    explicit Sound(QString path);
+    explicit Sound(const QString& path);
     // The samples, read unless they are held; nil when they cannot be (then m_failure says
     // why, and they are not tried again).
     const Chunk* chunk() const;
@@ -53,7 +56,8 @@ private:
     void releaseIdleSamples() const;
     void applyPan() const;
 
-    QString m_path;
+    // Open from the sound's opening on.
+    mutable QFile m_file;
     // Held from the first play on, whether or not the samples are: opening the audio device
     // again takes tens of milliseconds. Before the samples, so that it outlives them.
     mutable std::shared_ptr<AudioMixer> m_mixer;

@@ -50,10 +50,11 @@ Handle<FolderItem> SpecialFolder::documents() {
 }
 
 Handle<FolderItem> SpecialFolder::trash() {
-    const Handle<FolderItem> data = applicationData();
-    if (!data)
+    // Whatever first moves something to the trash makes the folder; finding it makes nothing.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
         return nullptr;
-    return madeFolder(data->child(QStringLiteral("Trash")).path());
+    return makeHandle<FolderItem>(FolderItem(data).child(QStringLiteral("Trash")));
 }
 
 Handle<FolderItem> SpecialFolder::temporary() {

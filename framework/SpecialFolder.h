@@ -9,8 +9,9 @@ namespace framework {
 
 // The user's standard folders and the running executable, each nil when the system gives none.
 // Desktop and documents are the XDG user folders, or the home folder when one does not exist;
-// application data is $XDG_DATA_HOME and trash its "Trash" folder, both created when missing.
-// Temporary is nil when $TMPDIR names no folder (missing, or a file), never the working folder.
+// application data is $XDG_DATA_HOME, created when missing, and trash its "Trash" folder, which
+// need not exist (the first move to the trash makes it). Temporary is nil when $TMPDIR names no
+// folder (missing, or a file), never the working folder.
 class SpecialFolder final {
 public:
     static Handle<FolderItem> applicationData();

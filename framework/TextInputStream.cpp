@@ -3,17 +3,31 @@
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace framework {
 namespace {
 constexpr qint64 skipBlockBytes = 64 * 1024;
 } // namespace
 
 Handle<TextInputStream> TextInputStream::open(const FolderItem& file) {
-    if (file.isDirectory())
+    // Opening a named pipe would wait for a writer, and opening a device may act on it: the file
+    // is opened without waiting and read only when it turns out to be a regular file.
+    const int descriptor =
+        ::open(QFile::encodeName(file.path()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return nullptr;
+    struct stat status {};
+    const int flags = ::fcntl(descriptor, F_GETFL);
     auto stream = std::make_unique<TextInputStream>(file.path());
-    if (!stream->m_file.open(QIODevice::ReadOnly))
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !stream->m_file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         return nullptr;
+    }
     return Handle<TextInputStream>(std::move(stream));
 }
 

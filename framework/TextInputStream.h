@@ -15,7 +15,8 @@ class FolderItem;
 // written. Lines end at "\n", which is not part of the line; a carriage return is kept.
 class TextInputStream final {
 public:
-    // Nil when the file cannot be opened for reading.
+    // Nil when the file cannot be opened for reading or is no regular file (a folder, a named
+    // pipe, a device); opening never waits.
     static Handle<TextInputStream> open(const FolderItem& file);
 
     explicit TextInputStream(const QString& path);

@@ -218,9 +218,20 @@ bool Window::isMenuBarVisible() const {
 void Window::setHasBackColor(bool on) {
     m_hasBackColor = on;
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, on ? m_backColor : QColor(Qt::white));
+    palette.setColor(QPalette::Window, backgroundColour());
     setPalette(palette);
     setAutoFillBackground(true);
+}
+
+void Window::setPlainBackground(const QColor& color) {
+    m_plainBackground = color;
+    setHasBackColor(m_hasBackColor);
+}
+
+QColor Window::backgroundColour() const {
+    if (m_hasBackColor)
+        return m_backColor;
+    return m_plainBackground.value_or(QApplication::palette().color(QPalette::Window));
 }
 
 void Window::setBackColor(const QColor& color) {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -65,10 +66,15 @@ public:
     void setMenuBarVisible(bool visible);
     bool isMenuBarVisible() const;
 
+    // Without a colour of its own a window shows its plain background: the system's window
+    // background, unless the window names another.
     bool hasBackColor() const { return m_hasBackColor; }
     void setHasBackColor(bool on);
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
+    void setPlainBackground(const QColor& color);
+    // The colour that the window's background shows: its own colour, or its plain background.
+    QColor backgroundColour() const;
 
     // Shows the window, also a minimised one, and brings it to the front. It moves the keyboard
     // to a window that takes the keyboard when shown, and to any window that is the only one of
@@ -162,6 +168,7 @@ private:
     bool m_buttonKeysBound = false;
     bool m_hasBackColor = false;
     QColor m_backColor = Qt::white;
+    std::optional<QColor> m_plainBackground;
     bool m_resizable = true;
     bool m_hasCloseBox = true;
     bool m_takesKeyboardWhenShown = false;

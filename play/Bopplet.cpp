@@ -84,6 +84,8 @@ void Bopplet::Layout() {
     setMenuBarVisible(false);
     setContentSize(designWidth, designHeight);
     setMinimumSize(minimumWindowSide, minimumWindowSide);
+    // White, also without a colour of its own.
+    setPlainBackground(Qt::white);
     setHasBackColor(false);
     setBackColor(Qt::white);
     setWindowTitle(QStringLiteral("Bopplet"));
@@ -299,8 +301,11 @@ void Bopplet::DrawAnimal(int x, int y) {
         if (picture.isNil())
             throw framework::NilObjectException(
                 QStringLiteral("the picture \"%1\" did not load").arg(pair.picture.fileName()));
-        // The catalogue keeps the picture, so the flag stays on it for the rest of the run.
-        picture->setTransparent(whiteIsTransparent);
+        // White stands for the background only in a picture without transparency of its own; in
+        // one with an alpha channel it is a colour, such as an eye's white. The catalogue keeps
+        // the picture, so the flag stays on it for the rest of the run.
+        if (!picture->hasAlphaChannel())
+            picture->setTransparent(whiteIsTransparent);
         const framework::Handle<framework::Picture> modern =
             commonWE::getModernizePicture(picture.get());
         // Its failure is reported already; there is nothing to draw.

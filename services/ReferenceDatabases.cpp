@@ -1,5 +1,6 @@
 #include "services/ReferenceDatabases.h"
 
+#include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "framework/Guard.h"
 #include "framework/Handle.h"
@@ -70,10 +71,19 @@ void install(const FolderItem& shipped, const FolderItem& copy, Treatment treatm
     shipped.copyFileOver(copy);
 }
 
+// A folder that the folder step left unknown ends the routine, named as its messages name it.
+const FolderItem& knownFolder(const Handle<FolderItem>& folder, const char* word) {
+    if (folder.isNil())
+        throw framework::NilObjectException(
+            QStringLiteral("the %1 folder is missing").arg(QLatin1String(word)));
+    return *folder;
+}
+
 void installAndOpen(const DatabaseRow& row) {
     const QString file = QString::fromLatin1(row.file);
-    const FolderItem shipped = Session::SpecialFolderResources->child(file);
-    const FolderItem copy = Session::SpecialFolderDatabases->child(file);
+    const FolderItem shipped =
+        knownFolder(Session::SpecialFolderResources, "Resources").child(file);
+    const FolderItem copy = knownFolder(Session::SpecialFolderDatabases, "Databases").child(file);
     install(shipped, copy, row.treatment);
     if (!copy.exists()) {
         commonWE::doDisplayError(
@@ -81,7 +91,12 @@ void installAndOpen(const DatabaseRow& row) {
         return;
     }
     auto database = std::make_unique<SQLiteDatabase>(copy);
-    if (!database->connect()) {
+    // A working copy of the right length can still be damaged; the shipped file mends it.
+    bool opened = database->connect();
+    if (!opened && row.treatment == Treatment::InstallAndOpen && shipped.exists() &&
+        shipped.copyFileOver(copy))
+        opened = database->connect();
+    if (!opened) {
         commonWE::doDisplayError(
             QStringLiteral("Sorry, but there was a problem connecting to the '%1' database.")
                 .arg(file));
@@ -91,7 +106,8 @@ void installAndOpen(const DatabaseRow& row) {
 }
 
 void makeScreensDatabase(const DatabaseRow& row) {
-    const FolderItem file = Session::SpecialFolderDatabases->child(QString::fromLatin1(row.file));
+    const FolderItem file = knownFolder(Session::SpecialFolderDatabases, "Databases")
+                                .child(QString::fromLatin1(row.file));
     if (file.exists())
         commonWE::doDeleteFolder(&file);
     auto database = std::make_unique<SQLiteDatabase>(file);

@@ -1,5 +1,6 @@
 #include "services/SpecialFolders.h"
 
+#include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "framework/Guard.h"
 #include "framework/Handle.h"
@@ -40,6 +41,11 @@ Handle<FolderItem> madeChild(const FolderItem& folder, const QString& name) {
     return child;
 }
 
+// A trash that nothing was ever moved to is not there yet, and that is no problem.
+bool isUnusedTrash(const Handle<FolderItem>& folder) {
+    return &folder == &Session::SpecialFolderTrash && !folder->exists();
+}
+
 void reportProblems() {
     if (Session::SpecialFolderDesktop.isNil())
         doDisplayError(QStringLiteral("There was a problem accessing the Desktop folder."));
@@ -54,7 +60,7 @@ void reportProblems() {
         if (folder->isNil())
             doDisplayError(QStringLiteral("There was a problem accessing the %1 folder.")
                                .arg(QLatin1String(word)));
-        else if (!(*folder)->isReadable())
+        else if (!(*folder)->isReadable() && !isUnusedTrash(*folder))
             doDisplayError(QStringLiteral("There was a problem reading from the %1 folder.")
                                .arg(QLatin1String(word)));
     }
@@ -78,6 +84,10 @@ void doSpecialFolders() {
         Session::SpecialFolderTrash = SpecialFolder::trash();
 
         const Handle<FolderItem> applicationData = SpecialFolder::applicationData();
+        if (applicationData.isNil())
+            throw framework::NilObjectException(
+                QStringLiteral("the folder for the program's settings and data could not be "
+                               "found or made"));
         // The maker's folder bears the organisation's name.
         const QString maker = QCoreApplication::organizationName();
         Q_ASSERT_X(!maker.isEmpty(), "doSpecialFolders", "start-up names the organisation first");

@@ -100,7 +100,9 @@ void applyLine(WinPreferences& window, QByteArrayView line) {
 } // namespace
 
 void readSettingsFile(WinPreferences& window, const framework::FolderItem& file) {
-    if (!file.exists())
+    // Anything but a regular file there (a named pipe, say, which would wait for a writer) is
+    // no settings file; the next save puts one in its place.
+    if (!file.isFile())
         return;
     framework::Handle<framework::TextInputStream> stream = framework::TextInputStream::open(file);
     if (stream.isNil())

@@ -20,6 +20,8 @@ namespace {
 // A window covered by a canvas locked to all four edges, as the play window holds it.
 struct CanvasWindow {
     CanvasWindow() {
+        // As the play window's: white also without a colour of its own.
+        window.setPlainBackground(Qt::white);
         window.setContentSize(400, 300);
         window.place(canvas, {0, 0, 400, 300}, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
         window.show();

@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST_F(SoundTest, AMissingFileOrOneThatIsNoSoundGivesNoObject) {
         EXPECT_TRUE(Sound::open(FolderItem(path)).isNil()) << path.toStdString();
 }
 
-TEST_F(SoundTest, ASoundKeepsItsSamplesWhilePlayingAndReadsThemAgainOnceLetGo) {
+TEST_F(SoundTest, ASoundOpensItsFileOnceAndPlaysOnWhenTheFileIsReplacedOrRemoved) {
     const QString longPath = m_folder.filePath(QStringLiteral("long.wav"));
     const QString shortPath = m_folder.filePath(QStringLiteral("short.wav"));
     ASSERT_TRUE(testing_support::writeWave(longPath, 3000));
@@ -110,13 +111,19 @@ TEST_F(SoundTest, ASoundKeepsItsSamplesWhilePlayingAndReadsThemAgainOnceLetGo) {
     EXPECT_TRUE(longer->isPlaying());
     ASSERT_TRUE(waitFor([&] { return !shorter->isPlaying(); }));
 
-    // Once it has stopped, the next sound lets its samples go: its next play reads the file again.
+    // Once it has stopped, the next sound lets its samples go; its next play reads them again
+    // from the file it opened, whatever now bears the file's name.
+    ASSERT_TRUE(QFile::remove(shortPath));
     ASSERT_TRUE(testing_support::writeBytes(shortPath, "no longer a sound"));
     longer->play();
-    EXPECT_THROW(shorter->play(), framework::RuntimeException);
-    ASSERT_TRUE(testing_support::writeWave(shortPath, 50));
-    EXPECT_THROW(shorter->play(), framework::RuntimeException)
-        << "a failed read is not tried again";
+    EXPECT_NO_THROW(shorter->play());
+    EXPECT_NEAR(shorter->lengthMs(), 50, 2);
+    ASSERT_TRUE(waitFor([&] { return !shorter->isPlaying(); }));
+    ASSERT_TRUE(QFile::remove(shortPath));
+    longer->play();
+    EXPECT_NO_THROW(shorter->play());
+    EXPECT_TRUE(QFile::remove(longPath));
+    EXPECT_NO_THROW(longer->play());
 }
 
 TEST_F(SoundTest, AWaveFileThatDoesNotDecodeFailsWhenPlayedAndLastsNothing) {

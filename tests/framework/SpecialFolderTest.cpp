@@ -54,17 +54,18 @@ TEST_F(SpecialFolderTest, DesktopAndDocumentsFallBackToTheHomeFolderAndThenToNil
     EXPECT_EQ(SpecialFolder::documents()->path(), path(QStringLiteral("Papers")));
 }
 
-TEST_F(SpecialFolderTest, ApplicationDataAndTrashAreMadeWhenMissingOrNilWhenTheyCannotBe) {
+TEST_F(SpecialFolderTest, ApplicationDataIsMadeWhenMissingAndTheTrashIsOnlyFound) {
     qputenv("XDG_DATA_HOME", path(QStringLiteral("new/data")).toLocal8Bit());
+    EXPECT_EQ(SpecialFolder::trash()->path(), path(QStringLiteral("new/data/Trash")));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new"))));
     EXPECT_EQ(SpecialFolder::applicationData()->path(), path(QStringLiteral("new/data")));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("new/data"))).isDir());
     EXPECT_EQ(SpecialFolder::trash()->path(), path(QStringLiteral("new/data/Trash")));
-    EXPECT_TRUE(QFileInfo(path(QStringLiteral("new/data/Trash"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new/data/Trash"))));
 
     ASSERT_TRUE(testing_support::writeBytes(path(QStringLiteral("a-file")), "x"));
     qputenv("XDG_DATA_HOME", path(QStringLiteral("a-file/data")).toLocal8Bit());
     EXPECT_TRUE(SpecialFolder::applicationData().isNil());
-    EXPECT_TRUE(SpecialFolder::trash().isNil());
 }
 
 TEST_F(SpecialFolderTest, ResourcesLieBesideTheExecutablesFolder) {

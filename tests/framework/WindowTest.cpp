@@ -98,12 +98,19 @@ TEST(Window, CancelCloseKeepsTheWindowOpen) {
     EXPECT_TRUE(window.close());
 }
 
-TEST(Window, BackgroundIsWhiteUntilABackColourIsSwitchedOn) {
+TEST(Window, TheBackgroundIsTheSystemsUntilABackColourIsSwitchedOn) {
+    const QColor system = QApplication::palette().color(QPalette::Window);
+    ASSERT_NE(system, QColor(Qt::white));
     framework::Window window;
-    window.setBackColor(Qt::black);
-    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
+    window.setBackColor(Qt::white);
+    EXPECT_EQ(window.palette().color(QPalette::Window), system);
     window.setHasBackColor(true);
-    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
+    window.setHasBackColor(false);
+    EXPECT_EQ(window.palette().color(QPalette::Window), system);
+    window.setPlainBackground(Qt::white);
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(window.backgroundColour(), QColor(Qt::white));
 }
 
 TEST(Window, ReturnEnterAndEscapePressTheLatestDefaultAndCancelButtons) {

@@ -320,15 +320,28 @@ TEST_F(DrawAnimalTest, APictureIsDrawnCentredAtItsOwnSizeAndPlaysItsOwnSound) {
     EXPECT_EQ(listedMessages(), QStringList());
 }
 
-TEST_F(DrawAnimalTest, WhitePixelsOfAPictureAreLeftOut) {
-    QImage cow(pictureWidth, pictureHeight, QImage::Format_RGB32);
-    cow.fill(Qt::white);
-    for (int y = 0; y < pictureHeight; ++y)
-        cow.setPixelColor(0, y, Qt::black);
-    ASSERT_TRUE(cow.save(resource(QStringLiteral("Cow.png"))));
-    ScriptedRandom script{8};
-    play().DrawAnimal(500, 300);
-    EXPECT_EQ(testing_support::inkedArea(layer().image()), QRect(480, 285, 1, pictureHeight));
+TEST_F(DrawAnimalTest, WhiteIsLeftOutOnlyOfAPictureWithoutTransparencyOfItsOwn) {
+    // White with a black left column, and with an alpha channel also a transparent right column.
+    for (const bool alpha : {false, true}) {
+        QImage cow(pictureWidth, pictureHeight,
+                   alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        cow.fill(Qt::white);
+        for (int y = 0; y < pictureHeight; ++y) {
+            cow.setPixelColor(0, y, Qt::black);
+            if (alpha)
+                cow.setPixelColor(pictureWidth - 1, y, Qt::transparent);
+        }
+        ASSERT_TRUE(cow.save(resource(QStringLiteral("Cow.png"))));
+        catalogue::reset();
+        play().refresh(true);
+        ScriptedRandom script{8};
+        play().DrawAnimal(500, 300);
+        EXPECT_EQ(testing_support::inkedArea(layer().image()),
+                  QRect(480, 285, alpha ? pictureWidth - 1 : 1, pictureHeight))
+            << alpha;
+        EXPECT_EQ(layerPixel(layer(), 490, 300), alpha ? QColor(Qt::white) : Qt::transparent)
+            << alpha;
+    }
 }
 
 TEST_F(DrawAnimalTest, AMissingPictureIsReportedAtEveryPickAndNothingIsDrawnOrPlayed) {

@@ -150,6 +150,14 @@ TEST_F(BoppletTest, ObjectsOutliveBackgroundSwitchesHidingAndRepaintsUntilAWipe)
     EXPECT_TRUE(isBlankLayer());
     EXPECT_EQ(shown(300, 200), QColor(Qt::black));
     EXPECT_TRUE(window.CommandKeys->isVisible());
+
+    // Without a colour of its own the play window is white, under its legend too.
+    window.setHasBackColor(false);
+    window.setBackColor(Qt::white);
+    const QPoint legendCorner = window.CommandKeys->mapTo(
+        &window, QPoint(window.CommandKeys->width() - 2, window.CommandKeys->height() - 2));
+    EXPECT_EQ(shown(legendCorner.x(), legendCorner.y()), QColor(Qt::white));
+    EXPECT_EQ(shown(10, 10), QColor(Qt::white));
 }
 
 TEST_F(BoppletTest, BecomingActiveSetsTheOpenHandCursor) {

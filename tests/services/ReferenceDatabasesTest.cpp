@@ -16,6 +16,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <random>
+
 using framework::FolderItem;
 using framework::Handle;
 using framework::SQLiteDatabase;
@@ -165,6 +168,33 @@ TEST_F(ReferenceDatabasesTest, AMissingBrokenOrEmptyDatabaseIsReportedAndTheOthe
         EXPECT_EQ(markerOf(*handle), QStringLiteral("shipped"));
 }
 
+TEST_F(ReferenceDatabasesTest, ADamagedWorkingCopyOfTheRightLengthIsCopiedAgainAndOpened) {
+    shipAll();
+    std::mt19937 random(20261214);
+    for (const char* file : {"Census.data", "Dictionary.data"}) {
+        QByteArray damaged(static_cast<qsizetype>(resources().child(QLatin1String(file)).length()),
+                           '\0');
+        std::generate(damaged.begin(), damaged.end(), [&] { return static_cast<char>(random()); });
+        ASSERT_TRUE(
+            testing_support::writeBytes(databases().child(QLatin1String(file)).path(), damaged));
+    }
+    // A shipped file that is damaged too leaves its copy unopened, and is reported once.
+    ASSERT_TRUE(testing_support::writeBytes(
+        resources().child(QStringLiteral("Dictionary.data")).path(), QByteArray(4096, 'x')));
+
+    common::doLinkToDatabases();
+    EXPECT_EQ(listedMessages(), QStringList{connecting("Dictionary.data")});
+    EXPECT_EQ(markerOf(Session::myCensus), QStringLiteral("shipped"));
+    EXPECT_TRUE(Session::myDictionary.isNil());
+    EXPECT_EQ(testing_support::readBytes(databases().child(QStringLiteral("Census.data")).path()),
+              testing_support::readBytes(resources().child(QStringLiteral("Census.data")).path()));
+    QStringList expected = fiveDatabases;
+    expected.sort();
+    EXPECT_EQ(QDir(databases().path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
+}
+
 TEST_F(ReferenceDatabasesTest, TheFirstCopyIsMadeAsTheReplacingOneIsAndLeavesNothingElse) {
     shipAll();
     makeDatabase(databases().child(QStringLiteral("Bible.data")), QStringLiteral("working"), 3);
@@ -255,6 +285,8 @@ TEST_F(ReferenceDatabasesTest, WithoutADatabasesFolderOnlyTheUnexpectedErrorIsLi
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(
         testing_support::isUnexpectedError(messages[0], "Method: common.doLinkToDatabases"));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("(the Databases folder is missing)")))
+        << messages[0].toStdString();
     for (const Handle<SQLiteDatabase>* handle : fiveHandles())
         EXPECT_TRUE(handle->isNil());
 }

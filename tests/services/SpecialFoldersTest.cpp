@@ -100,6 +100,8 @@ TEST_F(SpecialFoldersTest, AFreshAccountGetsTheMakersFolderAndItsSubfoldersWitho
         for (const char* folder :
              {"data/Varnlow Software/VLS Temporary", "data/Varnlow Software/VLS Databases"})
             EXPECT_TRUE(QFileInfo(path(folder)).isDir()) << folder << " in run " << run;
+        // The trash is not the program's to make; one not made yet is no problem either.
+        EXPECT_FALSE(QFileInfo::exists(path("data/Trash"))) << "run " << run;
         EXPECT_EQ(listedMessages(), QStringList()) << "run " << run;
     }
 }
@@ -163,6 +165,10 @@ TEST_F(SpecialFoldersTest, WithoutAnApplicationDataFolderOnlyTheUnexpectedErrorI
     EXPECT_TRUE(
         testing_support::isUnexpectedError(messages[0], "Method: commonWE.doSpecialFolders"))
         << messages[0].toStdString();
+    // Told as a parent would understand it: what is missing is a folder, not an object.
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("the folder for the program's settings")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("object"))) << messages[0].toStdString();
     EXPECT_FALSE(Session::SpecialFolderResources.isNil());
     EXPECT_FALSE(Session::SpecialFolderDesktop.isNil());
     EXPECT_FALSE(Session::SpecialFolderDocuments.isNil());

@@ -14,15 +14,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <random>
+#include <thread>
 
 using testing_support::FakeHost;
 using testing_support::windowState;
@@ -222,6 +231,42 @@ TEST_F(SettingsFileTest, AFileOf1000LinesOrFewerOrNoFileAppliesNothing) {
     read();
     EXPECT_EQ(windowState(window()), layout);
     EXPECT_FALSE(file().exists());
+}
+
+TEST_F(SettingsFileTest, ANamedPipeReadsAsNoFileWithoutWaitingAndASaveReplacesIt) {
+    const QByteArray pipe = QFile::encodeName(file().path());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // Should the reader wait for a writer, one comes after a while, so that the test ends.
+    std::mutex mutex;
+    std::condition_variable readerDone;
+    bool done = false;
+    bool readerWaited = false;
+    std::thread writer([&] {
+        std::unique_lock lock(mutex);
+        if (readerDone.wait_for(lock, std::chrono::seconds(5), [&] { return done; }))
+            return;
+        readerWaited = true;
+        while (!done) {
+            if (const int end = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK); end >= 0)
+                ::close(end);
+            readerDone.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    });
+    const State layout = windowState(window());
+    EXPECT_NO_THROW(read());
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    readerDone.notify_all();
+    writer.join();
+    EXPECT_FALSE(readerWaited);
+    EXPECT_EQ(windowState(window()), layout);
+    EXPECT_EQ(m_host.calls, QStringList());
+
+    settings::writeSettingsFile(window(), file());
+    EXPECT_TRUE(QFileInfo(file().path()).isFile());
+    EXPECT_EQ(fileLines().size(), 2 * fillerLines + layoutKeyLines.size() + 1);
 }
 
 TEST_F(SettingsFileTest, AnyBytesAtAllAreReadToTheEndApplyingOnlyWellFormedKeyLines) {

@@ -123,6 +123,11 @@ TEST_F(WinPreferencesTest, CreationShowsTheLayoutValuesAndRunsNoHandler) {
     EXPECT_FALSE(preferences.AddHTMLScript->isVisible());
     EXPECT_FALSE(preferences.AddHTMLScript->isEnabled());
     EXPECT_EQ(preferences.AddHTMLScript->geometry(), QRect(-344, 47, 100, 100));
+    // No colour of its own: the empty corner below the groups shows the system's background.
+    const QColor system = QApplication::palette().color(QPalette::Window);
+    ASSERT_NE(system, QColor(Qt::white));
+    const QImage painted = preferences.content()->grab().toImage();
+    EXPECT_EQ(painted.pixelColor(painted.rect().bottomLeft() + QPoint(10, -10)), system);
 
     EXPECT_EQ(calls(), QStringList());
     EXPECT_EQ(listedMessages(), QStringList());
