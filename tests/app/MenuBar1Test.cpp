@@ -67,6 +67,42 @@ const char* const commandItems[] = {
     "HelpPreferences",
 };
 
+// The command shortcuts, with the item each runs.
+const std::pair<Qt::Key, const char*> commandShortcuts[] = {
+    {Qt::Key_B, "FileBlackBackground"},
+    {Qt::Key_K, "FileKeyboard"},
+    {Qt::Key_R, "FileRotate"},
+    {Qt::Key_S, "FileSound"},
+    {Qt::Key_W, "FileWipeClean"},
+    {Qt::Key_A, "HelpAboutBoppletX"},
+    {Qt::Key_Comma, "HelpPreferences"},
+    {Qt::Key_M, "HelpMinimize"},
+    {Qt::Key_Q, "FileQuit"},
+};
+
+// Binds to every command item a handler that counts its runs in runs.
+void countRuns(framework::Application& application, std::map<QString, int>& runs) {
+    for (const char* name : commandItems)
+        application.addMenuHandler(QString::fromLatin1(name), [&runs, name] {
+            ++runs[QString::fromLatin1(name)];
+            return true;
+        });
+}
+
+// Presses each command shortcut on target: each runs its own item once, and nothing else runs.
+void expectEachShortcutRunsItsItemOnce(QWidget* target, std::map<QString, int>& runs) {
+    runs.clear();
+    for (const auto& [key, item] : commandShortcuts) {
+        SCOPED_TRACE(item);
+        QTest::keyClick(target, key, Qt::ControlModifier);
+        EXPECT_EQ(runs[QString::fromLatin1(item)], 1);
+    }
+    int total = 0;
+    for (const auto& [name, count] : runs)
+        total += count;
+    EXPECT_EQ(total, static_cast<int>(std::size(commandShortcuts)));
+}
+
 } // namespace
 
 TEST(MenuBar1, HoldsEveryItemWithItsCaptionShortcutAndKind) {
@@ -88,11 +124,7 @@ TEST(MenuBar1, ShortcutsFireWhileTheWindowHidesItsBarAndCtrlAReachesAbout) {
     framework::Application application;
     application.setMenuBar(&MenuBar1::instance());
     std::map<QString, int> runs;
-    for (const char* name : commandItems)
-        application.addMenuHandler(QString::fromLatin1(name), [&runs, name] {
-            ++runs[QString::fromLatin1(name)];
-            return true;
-        });
+    countRuns(application, runs);
 
     framework::Window window;
     window.useApplicationMenuBar();
@@ -102,26 +134,7 @@ TEST(MenuBar1, ShortcutsFireWhileTheWindowHidesItsBarAndCtrlAReachesAbout) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_FALSE(window.isMenuBarVisible());
 
-    const std::pair<Qt::Key, const char*> keys[] = {
-        {Qt::Key_B, "FileBlackBackground"},
-        {Qt::Key_K, "FileKeyboard"},
-        {Qt::Key_R, "FileRotate"},
-        {Qt::Key_S, "FileSound"},
-        {Qt::Key_W, "FileWipeClean"},
-        {Qt::Key_A, "HelpAboutBoppletX"},
-        {Qt::Key_Comma, "HelpPreferences"},
-        {Qt::Key_M, "HelpMinimize"},
-        {Qt::Key_Q, "FileQuit"},
-    };
-    for (const auto& [key, item] : keys) {
-        SCOPED_TRACE(item);
-        QTest::keyClick(&window, key, Qt::ControlModifier);
-        EXPECT_EQ(runs[QString::fromLatin1(item)], 1);
-    }
-    int total = 0;
-    for (const auto& [name, count] : runs)
-        total += count;
-    EXPECT_EQ(total, static_cast<int>(std::size(keys)));
+    expectEachShortcutRunsItsItemOnce(&window, runs);
 }
 
 // The messages window shows no menu bar; with the keyboard there, as when the play window could
@@ -131,11 +144,7 @@ TEST(MenuBar1, ShortcutsAnswerOnceInTheMessagesWindowWhichShowsNoMenuBar) {
     framework::Application application;
     application.setMenuBar(&MenuBar1::instance());
     std::map<QString, int> runs;
-    for (const char* name : commandItems)
-        application.addMenuHandler(QString::fromLatin1(name), [&runs, name] {
-            ++runs[QString::fromLatin1(name)];
-            return true;
-        });
+    countRuns(application, runs);
     framework::Window play;
     play.useApplicationMenuBar();
     play.setMenuBarVisible(false);
@@ -145,30 +154,10 @@ TEST(MenuBar1, ShortcutsAnswerOnceInTheMessagesWindowWhichShowsNoMenuBar) {
     EXPECT_EQ(messages.menuWidget(), nullptr);
     messages.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&messages));
-    const std::pair<Qt::Key, const char*> keys[] = {
-        {Qt::Key_B, "FileBlackBackground"},
-        {Qt::Key_K, "FileKeyboard"},
-        {Qt::Key_R, "FileRotate"},
-        {Qt::Key_S, "FileSound"},
-        {Qt::Key_W, "FileWipeClean"},
-        {Qt::Key_A, "HelpAboutBoppletX"},
-        {Qt::Key_Comma, "HelpPreferences"},
-        {Qt::Key_M, "HelpMinimize"},
-        {Qt::Key_Q, "FileQuit"},
-    };
     // On the window and on its list, which has the keyboard once it is clicked.
     for (QWidget* target :
-         {static_cast<QWidget*>(&messages), static_cast<QWidget*>(messages.ErrorsListBox)}) {
-        runs.clear();
-        for (const auto& [key, item] : keys) {
-            QTest::keyClick(target, key, Qt::ControlModifier);
-            EXPECT_EQ(runs[QString::fromLatin1(item)], 1) << item;
-        }
-        int total = 0;
-        for (const auto& [name, count] : runs)
-            total += count;
-        EXPECT_EQ(total, static_cast<int>(std::size(keys)));
-    }
+         {static_cast<QWidget*>(&messages), static_cast<QWidget*>(messages.ErrorsListBox)})
+        expectEachShortcutRunsItsItemOnce(target, runs);
 }
 
 TEST(MenuBar1, EditItemsStayInert) {

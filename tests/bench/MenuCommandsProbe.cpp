@@ -26,15 +26,13 @@ using xprobe::Clock;
 using xprobe::XSession;
 
 constexpr auto startTimeout = std::chrono::seconds(20);
-// Long enough for a command's repaint, a window's map and a settings file's write.
-constexpr auto settleTime = std::chrono::milliseconds(500);
 constexpr int fillerLines = 1000;
 constexpr int keyLines = 28;
 // The legend of command keys in the play window's bottom-right corner, with a margin.
 constexpr int legendWidth = 110;
 constexpr int legendHeight = 130;
 
-class Probe {
+class Probe : xprobe::Script {
 public:
     Probe(const char* settingsFile, std::string folder)
         : m_settingsFile(QString::fromLocal8Bit(settingsFile)), m_folder(std::move(folder)) {}
@@ -42,23 +40,6 @@ public:
     int run(const char* program);
 
 private:
-    void check(bool passed, const std::string& what) {
-        std::printf("%s %s\n", passed ? "ok    " : "FAILED", what.c_str());
-        m_failures += passed ? 0 : 1;
-    }
-    void settle() {
-        std::this_thread::sleep_for(settleTime);
-        m_x.drain();
-    }
-    void chord(KeySym symbol) {
-        m_x.chord(XK_Control_L, symbol);
-        settle();
-    }
-    void tap(KeySym symbol) {
-        m_x.key(symbol, true);
-        m_x.key(symbol, false);
-        settle();
-    }
     bool playWindowHasTheKeyboard() { return m_play != 0 && m_x.keyboardWindow() == m_play; }
     bool playWindowFillsTheScreen() {
         const auto shown = m_x.viewableWindows("Bopplet");
@@ -97,11 +78,9 @@ private:
     void preferences();
     void about();
 
-    XSession m_x;
     Window m_play = 0;
     QString m_settingsFile;
     std::string m_folder;
-    int m_failures = 0;
 };
 
 void Probe::wipeClean() {

@@ -27,8 +27,6 @@ using xprobe::XSession;
 
 constexpr auto startTimeout = std::chrono::seconds(20);
 constexpr auto windowTimeout = std::chrono::seconds(5);
-// Long enough for a command's repaint, a window's map and the window manager's answer.
-constexpr auto settleTime = std::chrono::milliseconds(500);
 constexpr auto pollTime = std::chrono::milliseconds(50);
 constexpr int pairCount = 20;
 // The legend of command keys in the play window's bottom-right corner, with a margin.
@@ -76,7 +74,7 @@ public:
     // The viewable windows that bear title.
     std::vector<Window> viewable(const char* title) {
         std::vector<Window> found;
-        collect(m_root, title, found);
+        xprobe::collectViewable(m_display, m_root, title, xprobe::Depth::WholeTree, found);
         return found;
     }
 
@@ -151,30 +149,6 @@ public:
     }
 
 private:
-    void collect(Window window, const char* title, std::vector<Window>& found) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-            return;
-        for (unsigned int index = 0; index < count; ++index) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_display, children[index], &attributes) ||
-                attributes.map_state != IsViewable)
-                continue;
-            char* name = nullptr;
-            if (XFetchName(m_display, children[index], &name) && name) {
-                if (std::string(name) == title)
-                    found.push_back(children[index]);
-                XFree(name);
-            }
-            collect(children[index], title, found);
-        }
-        if (children)
-            XFree(children);
-    }
-
     // The values of a property of 32-bit items (or of bytes, with format 8).
     std::vector<unsigned long> property(Window window, const char* name, int format = 32) {
         const Atom atom = XInternAtom(m_display, name, True);
@@ -203,7 +177,7 @@ private:
     Window m_root = 0;
 };
 
-class Probe {
+class Probe : xprobe::Script {
 public:
     Probe(const char* program, std::string folder)
         : m_program(program), m_folder(std::move(folder)) {}
@@ -211,24 +185,6 @@ public:
     int run();
 
 private:
-    void check(bool passed, const std::string& what) {
-        std::printf("%s %s\n", passed ? "ok    " : "FAILED", what.c_str());
-        std::fflush(stdout);
-        m_failures += passed ? 0 : 1;
-    }
-    void settle() {
-        std::this_thread::sleep_for(settleTime);
-        m_x.drain();
-    }
-    void chord(KeySym symbol) {
-        m_x.chord(XK_Control_L, symbol);
-        settle();
-    }
-    void tap(KeySym symbol) {
-        m_x.key(symbol, true);
-        m_x.key(symbol, false);
-        settle();
-    }
     void clickInto(Window window) {
         const Rect place = m_windows.rect(window);
         // Inside the messages window's list, clear of its buttons.
@@ -269,13 +225,11 @@ private:
     void preferences();
     void quitFromMessages();
 
-    XSession m_x;
     Windows m_windows;
     const char* m_program;
     std::string m_folder;
     std::string m_manager;
     Window m_play = 0;
-    int m_failures = 0;
 };
 
 xprobe::Program Probe::start(const char* what) {

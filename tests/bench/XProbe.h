@@ -30,6 +30,36 @@ namespace xprobe {
 
 using Clock = std::chrono::steady_clock;
 
+// How far below a window collectViewable looks.
+enum class Depth { Children, WholeTree };
+
+// Adds to found the viewable windows below parent that bear title.
+inline void collectViewable(Display* display, Window parent, const char* title, Depth depth,
+                            std::vector<Window>& found) {
+    Window root = 0;
+    Window grandparent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &grandparent, &children, &count))
+        return;
+    for (unsigned int index = 0; index < count; ++index) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[index], &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
+        char* name = nullptr;
+        if (XFetchName(display, children[index], &name) && name) {
+            if (std::string(name) == title)
+                found.push_back(children[index]);
+            XFree(name);
+        }
+        if (depth == Depth::WholeTree)
+            collectViewable(display, children[index], title, depth, found);
+    }
+    if (children)
+        XFree(children);
+}
+
 class XSession {
 public:
     XSession() : m_display(XOpenDisplay(nullptr)) {
@@ -129,26 +159,7 @@ public:
     // them without a window manager, so they are the root window's children.
     std::vector<Window> viewableWindows(const char* title) {
         std::vector<Window> found;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, m_root, &root, &parent, &children, &count))
-            return found;
-        for (unsigned int index = 0; index < count; ++index) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_display, children[index], &attributes) ||
-                attributes.map_state != IsViewable)
-                continue;
-            char* name = nullptr;
-            if (XFetchName(m_display, children[index], &name) && name) {
-                if (std::string(name) == title)
-                    found.push_back(children[index]);
-                XFree(name);
-            }
-        }
-        if (children)
-            XFree(children);
+        collectViewable(m_display, m_root, title, Depth::Children, found);
         return found;
     }
 
@@ -242,6 +253,36 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::vector<std::string> m_mapped;
+};
+
+// The base of a probe that types its script and checks what the program did: each check is
+// printed as it is made, and every key gets the time the program needs to act on it (a repaint,
+// a window's map, a settings file's write, a window manager's answer).
+class Script {
+protected:
+    static constexpr auto settleTime = std::chrono::milliseconds(500);
+
+    void check(bool passed, const std::string& what) {
+        std::printf("%s %s\n", passed ? "ok    " : "FAILED", what.c_str());
+        std::fflush(stdout);
+        m_failures += passed ? 0 : 1;
+    }
+    void settle() {
+        std::this_thread::sleep_for(settleTime);
+        m_x.drain();
+    }
+    void chord(KeySym symbol) {
+        m_x.chord(XK_Control_L, symbol);
+        settle();
+    }
+    void tap(KeySym symbol) {
+        m_x.key(symbol, true);
+        m_x.key(symbol, false);
+        settle();
+    }
+
+    XSession m_x;
+    int m_failures = 0;
 };
 
 struct Program {
