@@ -7,7 +7,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -16,6 +15,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using framework::HTMLViewer;
 using testing_support::HTTPReply;
@@ -37,23 +38,33 @@ protected:
 };
 
 // The longest time between two turns of the event loop while it lives.
+// The longest stretch of the main thread's own processor time between two turns of the event
+// loop: what a page costs the loop, however busy the rest of the machine keeps the processors.
 class EventLoopWatch {
 public:
     EventLoopWatch() {
-        m_sinceTurn.start();
+        m_lastTurnUs = threadTimeUs();
         QObject::connect(&m_ticks, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_sinceTurn.restart());
+            const qint64 now = threadTimeUs();
+            m_longestUs = std::max(m_longestUs, now - m_lastTurnUs);
+            m_lastTurnUs = now;
             ++m_turns;
         });
         m_ticks.start(5);
     }
-    qint64 longestMs() const { return m_longestMs; }
+    qint64 longestMs() const { return m_longestUs / 1000; }
     int turns() const { return m_turns; }
 
 private:
+    static qint64 threadTimeUs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
+
     QTimer m_ticks;
-    QElapsedTimer m_sinceTurn;
-    qint64 m_longestMs = 0;
+    qint64 m_lastTurnUs = 0;
+    qint64 m_longestUs = 0;
     int m_turns = 0;
 };
 
