@@ -9,14 +9,14 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <algorithm>
 
 using framework::HTMLViewer;
 using testing_support::HTTPReply;
@@ -37,40 +37,17 @@ protected:
     HTMLViewer viewer;
 };
 
-// The longest time between two turns of the event loop while it lives.
-// The longest stretch of the main thread's own processor time between two turns of the event
-// loop: what a page costs the loop, however busy the rest of the machine keeps the processors.
-class EventLoopWatch {
-public:
-    EventLoopWatch() {
-        m_lastTurnUs = threadTimeUs();
-        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
-            const qint64 now = threadTimeUs();
-            m_longestUs = std::max(m_longestUs, now - m_lastTurnUs);
-            m_lastTurnUs = now;
-            ++m_turns;
-        });
-        m_ticks.start(5);
-    }
-    qint64 longestMs() const { return m_longestUs / 1000; }
-    int turns() const { return m_turns; }
-
-private:
-    static qint64 threadTimeUs() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-    }
-
-    QTimer m_ticks;
-    qint64 m_lastTurnUs = 0;
-    qint64 m_longestUs = 0;
-    int m_turns = 0;
-};
-
 QByteArray nestedTables(int depth, const QByteArray& text) {
     return "<html><body>" + QByteArray("<table><tr><td>").repeated(depth) + text +
            QByteArray("</td></tr></table>").repeated(depth) + "</body></html>";
+}
+
+bool hasBoldText(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().fontWeight() > QFont::Normal)
+                return true;
+    return false;
 }
 
 int frameDepth(QTextFrame* frame) {
@@ -167,8 +144,9 @@ TEST_F(HTMLViewerTest, TheOwnerPreparesEveryRequestRedirectsIncluded) {
 }
 
 // Qt's rich-text engine takes seconds for a few hundred bytes of nested tables, or a long word,
-// and all of it on the main thread, so a page like that shows as its plain text.
-TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainTextAtOnce) {
+// and all of it on the main thread, so a page like that shows as its plain text. What the pages
+// cost the event loop is measured by bopplet_hostile_input_bench.
+TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainText) {
     const QByteArray longWord = QByteArray("<b>x</b>").repeated(5000);
     const struct {
         const char* name;
@@ -191,22 +169,9 @@ TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainTextAtOnce) {
          QByteArray("<ul><li>").repeated(60) + "Version<br/>1.3" + QByteArray("</ul>").repeated(60),
          QStringLiteral("Version 1.3"), 0, true},
     };
-    viewer.resize(560, 238);
-    viewer.show();
-    // Fonts and the like are set up once, with the first page.
-    server.setReply(QStringLiteral("/first.html"), HTTPReply::ok("<p>first</p>", "text/html"));
-    load(server.address(QStringLiteral("/first.html")));
-    viewer.repaint();
     for (const auto& test : cases) {
         server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok(test.page, "text/html"));
-        EventLoopWatch watch;
         load(server.address(QStringLiteral("/notes.html")));
-        // The whole page laid out and drawn, and the event loop turning on.
-        viewer.document()->size();
-        viewer.repaint();
-        const int turns = watch.turns();
-        EXPECT_TRUE(waitFor([&] { return watch.turns() > turns + 2; }));
-        EXPECT_LT(watch.longestMs(), 100) << test.name;
         // The plain text may go on in a new line at any word, and in any long word.
         EXPECT_EQ(viewer.toPlainText().replace(u'\n', u' ').remove(u' '),
                   QString(test.text).remove(u' '))
@@ -214,5 +179,7 @@ TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainTextAtOnce) {
         EXPECT_EQ(frameDepth(viewer.document()->rootFrame()) - 1, test.tables) << test.name;
         EXPECT_EQ(viewer.document()->toHtml().contains(QStringLiteral("<ul")), test.lists)
             << test.name;
+        // No case keeps bold letters: the long word's were, as formatted text.
+        EXPECT_FALSE(hasBoldText(*viewer.document())) << test.name;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"
-#include "support/ProcessMemory.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
@@ -227,8 +226,6 @@ TEST_F(HTTPSocketTest, AnEndlessBodyIsCutOffNearTheMaximumWhileTheOwnerIsBusy) {
         errors.clear();
         progressData.clear();
         socket.setMaximumLength(maximum);
-        testing_support::resetPeakResident();
-        const qint64 residentBefore = testing_support::peakResidentKiB();
         socket.get(endless.address(QStringLiteral("/feed")));
         ASSERT_TRUE(waitFor([&] { return endless.bodyBytesSent() > 0; }, 5000));
         // Busy, without a turn of the event loop, until the server can send no more or has sent
@@ -243,10 +240,8 @@ TEST_F(HTTPSocketTest, AnEndlessBodyIsCutOffNearTheMaximumWhileTheOwnerIsBusy) {
         EXPECT_TRUE(pages.isEmpty());
         EXPECT_LE(progressData.size(), maximum);
         EXPECT_TRUE(waitFor([&] { return endless.dropped(); }));
+        // What the request holds meanwhile is measured by bopplet_hostile_input_bench.
         EXPECT_LT(endless.bodyBytesSent(), aFewMaxima) << int(framing);
-        // Room for the body's copies and the allocator's own bookkeeping.
-        EXPECT_LT(testing_support::peakResidentKiB() - residentBefore, 2 * aFewMaxima / 1024)
-            << int(framing);
     }
 }
 

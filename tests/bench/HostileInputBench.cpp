@@ -1,0 +1,231 @@
+// What hostile answers to the updater's requests cost: the feed reader's time and memory for
+// feeds built to hold the parser, the release-notes viewer's longest hold of the event loop for
+// pages built to hold Qt's layout engine, and what an endless body sends and takes while the
+// main thread is busy. Everything is served on the loopback interface, in a temporary home.
+// Usage: bopplet_hostile_input_bench
+#include "support/EndlessHTTPServer.h"
+#include "support/LoopbackHTTPServer.h"
+#include "support/ProcessMemory.h"
+#include "update/UpdateFeeds.h"
+
+#include "framework/Application.h"
+#include "framework/HTMLViewer.h"
+#include "framework/HTTPSocket.h"
+#include "update/UpdateOffer.h"
+#include "update/UpdaterEngine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using testing_support::peakResidentKiB;
+using testing_support::resetPeakResident;
+
+// Points the standard folders at home, so that the update store is a fresh one.
+void useTemporaryHome(const QString& home) {
+    const QDir root(home);
+    for (const char* folder : {"data", "config", "cache", "tmp"})
+        root.mkpath(QString::fromLatin1(folder));
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, root.filePath(QStringLiteral("config")));
+}
+
+// Runs the event loop until condition holds; says so when it never does.
+template <class Condition> void waitFor(const char* what, Condition condition, int timeoutMs) {
+    if (!QTest::qWaitFor(condition, timeoutMs))
+        std::printf("  (gave up waiting for %s after %d ms)\n", what, timeoutMs);
+}
+
+qint64 threadTimeUs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// The longest stretch between two turns of the event loop while it lives, in the main thread's
+// own processor time and in wall time.
+class EventLoopWatch {
+public:
+    EventLoopWatch() {
+        m_lastCpuUs = threadTimeUs();
+        m_wall.start();
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+            const qint64 cpu = threadTimeUs();
+            const qint64 wall = m_wall.nsecsElapsed() / 1000;
+            m_longestCpuUs = std::max(m_longestCpuUs, cpu - m_lastCpuUs);
+            m_longestWallUs = std::max(m_longestWallUs, wall - m_lastWallUs);
+            m_lastCpuUs = cpu;
+            m_lastWallUs = wall;
+            ++m_turns;
+        });
+        m_ticks.start(5);
+    }
+    double longestCpuMs() const { return double(m_longestCpuUs) / 1000; }
+    double longestWallMs() const { return double(m_longestWallUs) / 1000; }
+    int turns() const { return m_turns; }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_wall;
+    qint64 m_lastCpuUs = 0;
+    qint64 m_lastWallUs = 0;
+    qint64 m_longestCpuUs = 0;
+    qint64 m_longestWallUs = 0;
+    int m_turns = 0;
+};
+
+void benchFeeds() {
+    using namespace update_test_feeds;
+    int offers = 0;
+    update::setOfferPresenter([&](const update::UpdateOffer&) { ++offers; });
+    UpdaterEngine::appname = QStringLiteral("Bopplet");
+    UpdaterEngine::Manually = false;
+
+    QByteArray deep = "<rss><channel>" + item("1.3.0");
+    deep += QByteArray("<a>").repeated(60000) + QByteArray("</a>").repeated(60000);
+    deep += "</channel></rss>";
+    QByteArray attributes = "<rss><channel>" + item("1.3.0") + "<a";
+    for (int attribute = 0; attribute < 60000; ++attribute)
+        attributes += " a" + QByteArray::number(attribute) + "=''";
+    attributes += "/></channel></rss>";
+    QByteArray laughs = feedOf("<item><title>" + QByteArray("&l;").repeated(10000) +
+                               "</title><pubDate>d</pubDate>"
+                               "<enclosure sparkle:version=\"1.3.0\"/></item>");
+    laughs.insert(laughs.indexOf("?>") + 2,
+                  "\n<!DOCTYPE rss [<!ENTITY l \"" + QByteArray("lol ").repeated(1000) + "\">]>");
+
+    const struct {
+        const char* name;
+        QByteArray feed;
+    } feeds[] = {{"an ordinary feed", feedOf(item("1.3.0"))},
+                 {"60,000 nested elements", deep},
+                 {"60,000 attributes", attributes},
+                 {"10,000 references to a 4,000-character entity", laughs}};
+    std::printf("Feed reader: time and peak memory growth per feed\n");
+    for (const auto& test : feeds) {
+        clearUpdateStore();
+        offers = 0;
+        resetPeakResident();
+        const qint64 before = peakResidentKiB();
+        QElapsedTimer clock;
+        clock.start();
+        UpdaterEngine::GotXML(test.feed);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        std::printf("  %-48s %7lld bytes %9.2f ms %8.1f MiB  %s\n", test.name,
+                    static_cast<long long>(test.feed.size()), ms,
+                    double(peakResidentKiB() - before) / 1024, offers > 0 ? "offered" : "refused");
+    }
+    update::setOfferPresenter({});
+    UpdaterEngine::release();
+}
+
+void benchPages() {
+    using testing_support::HTTPReply;
+    const auto nestedTables = [](int depth) {
+        return "<html><body>" + QByteArray("<table><tr><td>").repeated(depth) + "Version 1.3" +
+               QByteArray("</td></tr></table>").repeated(depth) + "</body></html>";
+    };
+    QByteArray prose;
+    while (prose.size() < 1000 * 1000)
+        prose += "Faster pictures and a new sound for every letter. ";
+    const struct {
+        const char* name;
+        QByteArray page;
+    } pages[] = {
+        {"a short page", "<h1>Bopplet 1.3</h1><ul><li>Faster</li><li>Quieter</li></ul>"},
+        {"two nested tables", nestedTables(2)},
+        {"twenty nested tables", nestedTables(20)},
+        {"twenty tables never closed", QByteArray("<table><tr><td>").repeated(20) + "1.3"},
+        {"a word of 5,000 bold letters", "<p>" + QByteArray("<b>x</b>").repeated(5000) + "</p>"},
+        {"1,900 nested lists", QByteArray("<ul><li>").repeated(1900) + "Version 1.3"},
+        {"1 MB of prose in one paragraph", "<p>" + prose + "</p>"},
+        {"1 MB word", "<p>" + QByteArray(1000 * 1000, 'x') + "</p>"},
+    };
+    testing_support::LoopbackHTTPServer server;
+    framework::HTMLViewer viewer;
+    viewer.resize(560, 238);
+    viewer.show();
+    const auto load = [&](const QByteArray& page) {
+        server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok(page, "text/html"));
+        viewer.loadURL(server.address(QStringLiteral("/notes.html")));
+        waitFor(
+            "the page", [&] { return !viewer.isLoading(); }, 120000);
+        viewer.document()->size();
+        viewer.repaint();
+    };
+    load("<p>first</p>");
+    std::printf("Release notes: longest hold of the event loop per page\n");
+    for (const auto& test : pages) {
+        EventLoopWatch watch;
+        load(test.page);
+        const int turns = watch.turns();
+        waitFor(
+            "the event loop", [&] { return watch.turns() > turns + 2; }, 120000);
+        std::printf("  %-48s %8lld bytes %9.2f ms processor %9.2f ms wall\n", test.name,
+                    static_cast<long long>(test.page.size()), watch.longestCpuMs(),
+                    watch.longestWallMs());
+    }
+}
+
+void benchEndlessBody() {
+    using testing_support::EndlessHTTPServer;
+    constexpr qint64 maximum = 1024 * 1024;
+    std::printf("Endless body with a 1 MiB maximum, the main thread busy meanwhile\n");
+    for (const auto framing :
+         {EndlessHTTPServer::Framing::Chunked, EndlessHTTPServer::Framing::UntilClosed}) {
+        EndlessHTTPServer endless(framing);
+        framework::HTTPSocket socket;
+        bool ended = false;
+        socket.onPageReceived = [&](const QString&, int, const framework::InternetHeaders&,
+                                    const QByteArray&) { ended = true; };
+        socket.onError = [&](framework::SocketError) { ended = true; };
+        socket.setMaximumLength(maximum);
+        resetPeakResident();
+        const qint64 before = peakResidentKiB();
+        socket.get(endless.address(QStringLiteral("/feed")));
+        waitFor(
+            "the body", [&] { return endless.bodyBytesSent() > 0; }, 5000);
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 20000 && endless.bodyBytesSent() < 256 * maximum &&
+               endless.stalledMs() < 300) {
+        }
+        waitFor(
+            "the end", [&] { return ended; }, 10000);
+        std::printf("  %-48s %8.2f MB sent %8.1f MiB peak growth\n",
+                    framing == EndlessHTTPServer::Framing::Chunked ? "chunked" : "until closed",
+                    double(endless.bodyBytesSent()) / 1e6,
+                    double(peakResidentKiB() - before) / 1024);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    useTemporaryHome(home.path());
+    QApplication qt(argc, argv);
+    framework::Application application;
+    application.setVersion(1, 2, 0);
+    benchFeeds();
+    benchPages();
+    benchEndlessBody();
+    return 0;
+}
