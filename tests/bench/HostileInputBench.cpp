@@ -6,6 +6,7 @@
 #include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"
 #include "support/ProcessMemory.h"
+#include "support/TemporaryHome.h"
 #include "update/UpdateFeeds.h"
 
 #include "framework/Application.h"
@@ -15,9 +16,7 @@
 #include "update/UpdaterEngine.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -32,20 +31,6 @@ namespace {
 
 using testing_support::peakResidentKiB;
 using testing_support::resetPeakResident;
-
-// Points the standard folders at home, so that the update store is a fresh one.
-void useTemporaryHome(const QString& home) {
-    const QDir root(home);
-    for (const char* folder : {"data", "config", "cache", "tmp"})
-        root.mkpath(QString::fromLatin1(folder));
-    qputenv("HOME", home.toLocal8Bit());
-    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
-    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, root.filePath(QStringLiteral("config")));
-}
 
 // Runs the event loop until condition holds; says so when it never does.
 template <class Condition> void waitFor(const char* what, Condition condition, int timeoutMs) {
@@ -220,7 +205,7 @@ void benchEndlessBody() {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    useTemporaryHome(home.path());
+    testing_support::useTemporaryHome(home.path());
     QApplication qt(argc, argv);
     framework::Application application;
     application.setVersion(1, 2, 0);

@@ -8,11 +8,11 @@
 #include "framework/SpecialFolder.h"
 #include "framework/System.h"
 #include "framework/WebBrowser.h"
+#include "support/TemporaryHome.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,22 +21,6 @@
 #include <optional>
 
 namespace {
-
-// Points every standard folder at the temporary directory home, so that no test ever touches
-// the real home folder.
-void useTemporaryHome(const QString& home) {
-    const QDir root(home);
-    for (const char* folder : {"data", "config", "cache", "tmp", "Desktop", "Documents"})
-        root.mkpath(QString::fromLatin1(folder));
-    qputenv("HOME", home.toLocal8Bit());
-    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
-    // Qt reads the settings folder once per process; each test gets its own all the same.
-    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, root.filePath(QStringLiteral("config")));
-}
 
 // No test starts the user's browser: one that means to open a page installs a recorder.
 void refuseToOpenWebPages() {
@@ -61,7 +45,7 @@ public:
 
     void OnTestStart(const ::testing::TestInfo&) override {
         m_home.emplace(QDir(m_processHome).filePath(QStringLiteral("test-XXXXXX")));
-        useTemporaryHome(m_home->path());
+        testing_support::useTemporaryHome(m_home->path());
     }
 
     void OnTestEnd(const ::testing::TestInfo&) override {
@@ -78,7 +62,7 @@ public:
         framework::Random::setSource({});
         framework::SpecialFolder::setExecutablePath({});
         framework::AudioMixer::resetPeakLevels();
-        useTemporaryHome(m_processHome);
+        testing_support::useTemporaryHome(m_processHome);
         m_home.reset();
     }
 
@@ -97,7 +81,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid())
         return EXIT_FAILURE;
-    useTemporaryHome(home.path());
+    testing_support::useTemporaryHome(home.path());
 
     QApplication application(argc, argv);
     // The names that the program's start-up gives Qt, which the preferences store and the
