@@ -152,7 +152,6 @@ void benchPages() {
         viewer.loadURL(server.address(QStringLiteral("/notes.html")));
         waitFor(
             "the page", [&] { return !viewer.isLoading(); }, 120000);
-        viewer.document()->size();
         viewer.repaint();
     };
     load("<p>first</p>");
