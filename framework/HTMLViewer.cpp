@@ -312,7 +312,7 @@ void HTMLViewer::request(const QString& address) {
 
 void HTMLViewer::pageReceived(const QString& address, int status, const InternetHeaders& headers,
                               const QByteArray& body) {
-    if (status >= 300 && status <= 399) {
+    if (isRedirect(status)) {
         if (++m_redirects >= redirectLimit)
             return;
         const QString target = redirectTarget(address, headers.value(QStringLiteral("Location")));

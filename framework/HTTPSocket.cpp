@@ -22,10 +22,6 @@ constexpr qint64 readAheadBytes = 64 * 1024;
 // whatever the page's maximum, so that a short note beside a Location never fails a download.
 constexpr qint64 redirectBodyBytes = 64 * 1024;
 
-bool isRedirect(int status) {
-    return status >= 300 && status <= 399;
-}
-
 // Whether the reply ended with a whole response: Qt reports 4xx and 5xx answers, and
 // authentication that nobody answered, as errors, but their responses arrived complete.
 // Errors of the connection or the transport mean the body may be cut short.

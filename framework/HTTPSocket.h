@@ -28,6 +28,11 @@ enum class SocketError {
     ResponseTooLarge = 110,
 };
 
+// Whether a response of this status redirects: 300 to 399.
+constexpr bool isRedirect(int status) {
+    return status >= 300 && status <= 399;
+}
+
 // Where a redirect from requestedAddress to location leads: a relative location is resolved
 // against the request. Empty when the redirect may not be followed: no location, an address
 // that is not http or https, or a step down from https to http.

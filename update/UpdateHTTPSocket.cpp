@@ -9,10 +9,6 @@ namespace {
 // The fifth redirect response ends the check, so four are followed.
 constexpr int redirectLimit = 5;
 
-bool isRedirect(int status) {
-    return status >= 300 && status <= 399;
-}
-
 } // namespace
 
 UpdateHTTPSocket::UpdateHTTPSocket(QObject* parent) : framework::HTTPSocket(parent) {
@@ -31,7 +27,7 @@ void UpdateHTTPSocket::PageReceived(const QString& address, int status,
     // feed nor where it redirects to is taken, and the check ends as a failed request does.
     if (!update::isTrustedFeedAddress(address))
         return;
-    if (isRedirect(status)) {
+    if (framework::isRedirect(status)) {
         ++RedirectCount;
         if (RedirectCount >= redirectLimit) {
             UpdaterEngine::DisplayError(QStringLiteral("Too many redirects."));

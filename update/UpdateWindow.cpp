@@ -333,7 +333,7 @@ void UpdateWindow::sock_PageReceived(const QString& address, int status,
                                      const QByteArray& content) {
     if (!isOpen())
         return;
-    if (status >= 300 && status <= 399) {
+    if (framework::isRedirect(status)) {
         ++RedirectCount;
         if (RedirectCount >= redirectLimit) {
             UpdaterEngine::DisplayError(QStringLiteral("Too many redirects on download."));
