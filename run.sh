@@ -4,7 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-dependencies.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOPPLET_BUILD_TESTS=OFF
+# Configuring takes seconds, so it runs only for a new build folder: once configured, the build
+# itself configures again when a CMakeLists.txt changes, and does nothing when all is current.
+if [[ ! -f build-release/build.ninja ]]; then
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOPPLET_BUILD_TESTS=OFF
+fi
 cmake --build build-release
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

@@ -30,11 +30,14 @@ for option in "$@"; do
     esac
 done
 
+# One query for every package: a query per package costs most of a second before each start.
+declare -A installed=()
+while read -r package status; do
+    [[ $status == *" installed" ]] && installed[$package]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
+    [[ -n ${installed[$package]:-} ]] || missing+=("$package")
 done
 if ((${#missing[@]} == 0)); then
     exit 0
