@@ -3,7 +3,6 @@
 #include "framework/Handle.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 namespace framework {
@@ -13,33 +12,44 @@ class FolderItem;
 // Writes a file line by line as raw bytes, each line followed by "\n". The lines go to a
 // temporary file in the same folder, "." + the file's name + ".saving", that replaces the old
 // file only when close() succeeds; a stream dropped without close(), or a failed write, leaves
-// the old file as it was and removes the temporary file. The temporary file always has that one
+// the old file as it was and removes the temporary file. The temporary file normally has that one
 // name, so one that a killed program left behind is taken over by the next write, never joined by
 // another; while one stream writes it, a second stream for the same file is refused.
+//
+// A file that is a symbolic link is written through: the temporary file is made beside the
+// link's final target and replaces that, so the link stays. Whatever else holds the temporary
+// name is never followed or waited on: a link, named pipe, socket or device there loses the name,
+// and a folder there keeps it while the stream writes to a name of its own beside it.
 class TextOutputStream final {
 public:
-    // Nil when the file cannot be created, or another stream is writing it.
-    static Handle<TextOutputStream> create(const FolderItem& file);
+    // Nil when the file cannot be created, or another stream is writing it; failure, when given,
+    // then says why in plain words.
+    static Handle<TextOutputStream> create(const FolderItem& file, QString* failure = nullptr);
 
     ~TextOutputStream();
     TextOutputStream(const TextOutputStream&) = delete;
     TextOutputStream& operator=(const TextOutputStream&) = delete;
 
     void writeLine(const QByteArray& line);
-    // True when every line reached the file.
+    // True when every line reached the file; otherwise failure() says why.
     bool close();
+    // In plain words; empty while nothing has failed.
+    QString failure() const;
 
 private:
-    TextOutputStream(QString path, QString temporaryPath, int descriptor);
+    TextOutputStream(QByteArray path, QByteArray temporaryPath, int descriptor);
+    bool writeBuffer();
+    void fail(int errorNumber);
     // Removes the temporary file and lets it go.
     void discard();
 
-    QString m_path;
-    QString m_temporaryPath;
+    // Where the file ends up: a link's final target rather than the link.
+    QByteArray m_path;
+    QByteArray m_temporaryPath;
     // Holds a lock on the temporary file from creation until it is renamed or removed.
     int m_descriptor = -1;
-    QFile m_file;
-    bool m_failed = false;
+    QByteArray m_buffer;
+    int m_errorNumber = 0;
 };
 
 } // namespace framework

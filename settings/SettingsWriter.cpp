@@ -31,18 +31,21 @@ QByteArray plainKeyLine(const SettingsKey& key, const WinPreferences& window) {
 } // namespace
 
 void writeSettingsFile(const WinPreferences& window, const framework::FolderItem& file) {
+    QString failure;
     framework::Handle<framework::TextOutputStream> stream =
-        framework::TextOutputStream::create(file);
+        framework::TextOutputStream::create(file, &failure);
     if (stream.isNil())
         throw framework::RuntimeException(
-            QStringLiteral("could not create the settings file \"%1\"").arg(file.path()));
+            QStringLiteral("could not create the settings file \"%1\": %2")
+                .arg(file.path(), failure));
     writeFillerLines(*stream);
     for (const SettingsKey& key : settingsKeys())
         stream->writeLine(commonWE::getEncryptSimple(plainKeyLine(key, window)));
     writeFillerLines(*stream);
     if (!stream->close())
         throw framework::RuntimeException(
-            QStringLiteral("could not write the settings file \"%1\"").arg(file.path()));
+            QStringLiteral("could not write the settings file \"%1\": %2")
+                .arg(file.path(), stream->failure()));
 }
 
 } // namespace settings

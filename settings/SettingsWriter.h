@@ -11,7 +11,9 @@ namespace settings {
 // Writes the settings file whole from the window's controls (never from the mirrors): filler
 // lines, the scrambled key lines, filler lines. The lines go to a temporary file beside it that
 // replaces it only once every line is written, so after any failure the old file is as it was.
-// Throws RuntimeException when the file cannot be created or written.
+// A settings file that is a symbolic link is written through, and the link stays. Throws
+// RuntimeException when the file cannot be created or written; its message ends with the reason
+// in plain words ("there is no space left on the disc").
 void writeSettingsFile(const WinPreferences& window, const framework::FolderItem& file);
 
 } // namespace settings

@@ -5,14 +5,21 @@
 #include "support/QtPrinting.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <thread>
 
 using framework::FolderItem;
 using framework::TextOutputStream;
@@ -22,6 +29,69 @@ namespace {
 
 // Set in a child process that is to die as a write puts its new file in place.
 std::atomic<bool> g_killAtRename = false;
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+bool makeLink(const QString& target, const QString& at) {
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+// What a symbolic link holds, as it was made; empty for anything else.
+QString linkText(const QString& path) {
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(text, length));
+}
+
+mode_t permissions(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+struct WriteOutcome {
+    bool created = false;
+    bool closed = false;
+    QString failure;
+    // The write was still going at the deadline: it waited on the named pipe.
+    bool waited = false;
+};
+
+// Writes content to file on a thread of its own. A write that waits on a named pipe at pipe
+// would never end by itself: after a deadline far beyond any real write the pipe is opened and
+// read from until the write ends, so that such a write fails the test instead of hanging it.
+WriteOutcome writeWithDeadline(const FolderItem& file, const QByteArray& content,
+                               const QString& pipe) {
+    WriteOutcome outcome;
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        QString failure;
+        framework::Handle<TextOutputStream> stream = TextOutputStream::create(file, &failure);
+        outcome.created = !stream.isNil();
+        if (stream) {
+            stream->writeLine(content);
+            outcome.closed = stream->close();
+            failure = stream->failure();
+        }
+        outcome.failure = failure;
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!done) {
+        outcome.waited = true;
+        const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+        char drained[4096];
+        while (!done)
+            (void)::read(reader, drained, sizeof drained);
+        ::close(reader);
+    }
+    writer.join();
+    return outcome;
+}
 
 } // namespace
 
@@ -103,11 +173,168 @@ TEST(TextOutputStream, ASecondStreamForTheSameFileIsRefusedWhileTheFirstWrites) 
     framework::Handle<TextOutputStream> first = TextOutputStream::create(file);
     ASSERT_FALSE(first.isNil());
     first->writeLine("first");
-    EXPECT_TRUE(TextOutputStream::create(file).isNil());
+    QString failure;
+    EXPECT_TRUE(TextOutputStream::create(file, &failure).isNil());
+    EXPECT_EQ(failure, QStringLiteral("another save of the file is under way"));
     ASSERT_TRUE(first->close());
     framework::Handle<TextOutputStream> second = TextOutputStream::create(file);
     ASSERT_FALSE(second.isNil());
     second->writeLine("second");
     ASSERT_TRUE(second->close());
     EXPECT_EQ(readBytes(file.path()), QByteArray("second\n"));
+}
+
+TEST(TextOutputStream, AFileThatIsASymbolicLinkIsWrittenThroughAndStaysALink) {
+    // Each case links "VLS.pref" in home towards "prefs" in dots, the parent's dotfiles.
+    const struct {
+        const char* what;
+        std::function<bool(const QString& home, const QString& dots)> link;
+        bool targetExists = true;
+    } cases[] = {
+        {"a link to a file in another folder",
+         [](const QString& home, const QString& dots) {
+             return makeLink(dots + "/prefs", home + "/VLS.pref");
+         }},
+        {"a chain of links, some of them relative",
+         [](const QString& home, const QString& dots) {
+             return makeLink("chain", home + "/VLS.pref") &&
+                    makeLink(dots + "/middle", home + "/chain") &&
+                    makeLink("prefs", dots + "/middle");
+         }},
+        {"a link through a linked folder",
+         [](const QString& home, const QString& dots) {
+             return makeLink(dots, home + "/dots") && makeLink("dots/prefs", home + "/VLS.pref");
+         }},
+        {"a link to a file that is not there yet",
+         [](const QString& home, const QString& dots) {
+             return makeLink(dots + "/prefs", home + "/VLS.pref");
+         },
+         false},
+    };
+    for (const auto& [what, link, targetExists] : cases) {
+        const QTemporaryDir home;
+        const QTemporaryDir dots;
+        const QString target = dots.filePath(QStringLiteral("prefs"));
+        if (targetExists) {
+            ASSERT_TRUE(testing_support::writeBytes(target, "old\n")) << what;
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0) << what;
+        }
+        ASSERT_TRUE(link(home.path(), dots.path())) << what;
+        const QString linkPath = home.filePath(QStringLiteral("VLS.pref"));
+        const QString linkTarget = linkText(linkPath);
+        const QStringList homeEntries = entries(home.path());
+        const QStringList dotsEntries = entries(dots.path());
+
+        QString failure;
+        framework::Handle<TextOutputStream> stream =
+            TextOutputStream::create(FolderItem(linkPath), &failure);
+        ASSERT_FALSE(stream.isNil()) << what << ": " << failure.toStdString();
+        stream->writeLine("new");
+        ASSERT_TRUE(stream->close()) << what << ": " << stream->failure().toStdString();
+
+        EXPECT_EQ(readBytes(target), QByteArray("new\n")) << what;
+        EXPECT_EQ(linkText(linkPath), linkTarget) << what;
+        EXPECT_EQ(entries(home.path()), homeEntries) << what;
+        QStringList expectedDots = dotsEntries;
+        if (!targetExists)
+            expectedDots = QStringList{"prefs"} + dotsEntries;
+        expectedDots.sort();
+        EXPECT_EQ(entries(dots.path()), expectedDots) << what;
+        if (targetExists) {
+            EXPECT_EQ(permissions(target), mode_t{0640}) << what;
+        }
+    }
+}
+
+TEST(TextOutputStream, ALinkThatLeadsNowhereToWriteIsLeftAsItIsAndTheFailureSaysWhy) {
+    const QTemporaryDir home;
+    const QString linkPath = home.filePath(QStringLiteral("VLS.pref"));
+    const QString missingTarget = home.filePath(QStringLiteral("gone/prefs"));
+    const struct {
+        const char* what;
+        QStringList links;
+        QString failure;
+    } cases[] = {
+        {"a link into a folder that does not exist",
+         {missingTarget},
+         QStringLiteral("it is a link to \"%1\", whose folder does not exist").arg(missingTarget)},
+        {"links in a circle",
+         {"other", "VLS.pref"},
+         QStringLiteral("it leads through too many symbolic links")},
+    };
+    for (const auto& [what, links, expected] : cases) {
+        for (const QString& name : entries(home.path()))
+            QFile::remove(home.filePath(name));
+        ASSERT_TRUE(makeLink(links[0], linkPath)) << what;
+        ASSERT_TRUE(links.size() < 2 || makeLink(links[1], home.filePath(QStringLiteral("other"))))
+            << what;
+        const QStringList before = entries(home.path());
+        QString failure;
+        EXPECT_TRUE(TextOutputStream::create(FolderItem(linkPath), &failure).isNil()) << what;
+        EXPECT_EQ(failure, expected) << what;
+        EXPECT_EQ(linkText(linkPath), links[0]) << what;
+        EXPECT_EQ(entries(home.path()), before) << what;
+    }
+}
+
+TEST(TextOutputStream, WhateverHoldsTheTemporaryNameNeitherStopsAWriteNorIsFollowed) {
+    // Each case puts something at "at", the temporary file's name, maybe leading to the folder
+    // elsewhere, which holds the file "theirs".
+    const struct {
+        const char* what;
+        std::function<bool(const QByteArray& at, const QString& elsewhere)> put;
+        bool staysThere = false;
+    } cases[] = {
+        {"a named pipe",
+         [](const QByteArray& at, const QString&) { return ::mkfifo(at.constData(), 0600) == 0; }},
+        {"a folder with a file in it",
+         [](const QByteArray& at, const QString&) {
+             return QDir().mkdir(QFile::decodeName(at)) &&
+                    testing_support::writeBytes(QFile::decodeName(at) + "/kept", "kept\n");
+         },
+         true},
+        {"a link to a file elsewhere",
+         [](const QByteArray& at, const QString& elsewhere) {
+             return makeLink(elsewhere + "/theirs", QFile::decodeName(at));
+         }},
+        {"a link to a folder elsewhere",
+         [](const QByteArray& at, const QString& elsewhere) {
+             return makeLink(elsewhere, QFile::decodeName(at));
+         }},
+        {"a link to nothing",
+         [](const QByteArray& at, const QString& elsewhere) {
+             return makeLink(elsewhere + "/missing", QFile::decodeName(at));
+         }},
+        {"a second name of a file elsewhere",
+         [](const QByteArray& at, const QString& elsewhere) {
+             return ::link(QFile::encodeName(elsewhere + "/theirs").constData(), at.constData()) ==
+                    0;
+         }},
+    };
+    for (const auto& [what, put, staysThere] : cases) {
+        const QTemporaryDir folder;
+        const QTemporaryDir elsewhere;
+        ASSERT_TRUE(
+            testing_support::writeBytes(elsewhere.filePath(QStringLiteral("theirs")), "theirs\n"));
+        const FolderItem file(folder.filePath(QStringLiteral("VLS.pref")));
+        ASSERT_TRUE(testing_support::writeBytes(file.path(), "old\n"));
+        const QString temporary = folder.filePath(QStringLiteral(".VLS.pref.saving"));
+        ASSERT_TRUE(put(QFile::encodeName(temporary), elsewhere.path())) << what;
+
+        const WriteOutcome outcome = writeWithDeadline(file, "new", temporary);
+        EXPECT_FALSE(outcome.waited) << what;
+        EXPECT_TRUE(outcome.created && outcome.closed)
+            << what << ": " << outcome.failure.toStdString();
+        EXPECT_EQ(readBytes(file.path()), QByteArray("new\n")) << what;
+        EXPECT_EQ(readBytes(elsewhere.filePath(QStringLiteral("theirs"))), QByteArray("theirs\n"))
+            << what;
+        EXPECT_EQ(entries(elsewhere.path()), QStringList{"theirs"}) << what;
+        if (staysThere) {
+            EXPECT_EQ(entries(folder.path()), (QStringList{".VLS.pref.saving", "VLS.pref"}))
+                << what;
+            EXPECT_EQ(readBytes(temporary + "/kept"), QByteArray("kept\n")) << what;
+        } else {
+            EXPECT_EQ(entries(folder.path()), QStringList{"VLS.pref"}) << what;
+        }
+    }
 }

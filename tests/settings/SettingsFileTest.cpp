@@ -10,7 +10,10 @@
 #include "services/MessagesWindow.h"
 #include "services/SettingsScrambler.h"
 #include "settings/WinPreferences.h"
+#include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
+#include "support/QtPrinting.h"
+#include "support/WithoutFileAccessOverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +36,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -73,6 +80,57 @@ const QList<QByteArray> layoutKeyLines = {
     "DisplayASCIISymbols=False",
     "DisplayMorseCode=False",
 };
+
+// The exit code of a child process that could not spoil its folder as asked.
+constexpr int notSpoiled = 77;
+
+// Runs spoil, then save, in a child process, so that what spoil changes (a mount in a mount
+// namespace of its own, a lowered limit, dropped capabilities) goes with the child. Answers the
+// message of the failure that save threw, "no failure" when it threw none, and nullopt when the
+// system did not let spoil do its work (a mount needs privileges).
+std::optional<QString> failureAfter(const std::function<bool()>& spoil,
+                                    const std::function<void()>& save) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("no pipe to the child");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        // A save that hangs ends with the child rather than holding the test up.
+        ::alarm(60);
+        if (!spoil())
+            ::_exit(notSpoiled);
+        QByteArray message = "no failure";
+        try {
+            save();
+        } catch (const framework::RuntimeException& failure) {
+            message = failure.message().toUtf8();
+        }
+        const bool sent = ::write(channel[1], message.constData(), message.size()) ==
+                          static_cast<ssize_t>(message.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray message;
+    char block[1024];
+    for (ssize_t got; (got = ::read(channel[0], block, sizeof block)) > 0;)
+        message.append(block, got);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == notSpoiled)
+        return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the saving process ended with status %1").arg(status);
+    return QString::fromUtf8(message);
+}
+
+// A file system of its own at folder, seen by this process alone.
+bool mountPrivately(const QString& folder, unsigned long flags, const char* options) {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", flags, options) == 0;
+}
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -324,4 +382,66 @@ TEST_F(SettingsFileTest, NoKeyPressOrSecondOkGetsInWhileTheFileIsWritten) {
     QCoreApplication::processEvents();
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(m_host.calls, (QStringList{"white", "write"}));
+}
+
+TEST_F(SettingsFileTest, ASaveThatFailsSaysWhyInPlainWords) {
+    const QString folder = m_folder.path();
+    const struct {
+        const char* what;
+        std::function<bool()> spoil;
+        const char* failure;
+    } cases[] = {
+        {"a full disc", [&] { return mountPrivately(folder, 0, "size=16k"); },
+         "could not write the settings file \"%1\": there is no space left on the disc"},
+        {"a read-only disc", [&] { return mountPrivately(folder, MS_RDONLY, "size=16k"); },
+         "could not create the settings file \"%1\": the folder may not be written"},
+        {"a folder without permission to write",
+         [&] {
+             // Root writes anywhere unless it gives the right up; the child ends with it.
+             static const testing_support::WithoutFileAccessOverride noOverride;
+             return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0 &&
+                    noOverride.isActive();
+         },
+         "could not create the settings file \"%1\": the folder may not be written"},
+        {"a file larger than the system allows",
+         [] {
+             static const testing_support::FileSizeLimit limit(1000);
+             return true;
+         },
+         "could not write the settings file \"%1\": the file would be larger than the system "
+         "allows"},
+    };
+    QStringList notTried;
+    for (const auto& [what, spoil, expected] : cases) {
+        const std::optional<QString> failure =
+            failureAfter(spoil, [this] { settings::writeSettingsFile(window(), file()); });
+        // Permissions belong to the folder, not to the child.
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        if (!failure) {
+            notTried << QString::fromUtf8(what);
+            continue;
+        }
+        EXPECT_EQ(*failure, QString::fromUtf8(expected).arg(file().path())) << what;
+        EXPECT_FALSE(file().exists()) << what;
+    }
+    if (!notTried.isEmpty())
+        GTEST_SKIP() << "The system did not let the test make "
+                     << notTried.join(", ").toStdString();
+}
+
+TEST_F(SettingsFileTest, ASettingsFileThatLinksToAParentsDotfilesIsSavedThereAndReadBack) {
+    const QTemporaryDir dotfiles;
+    const QString kept = dotfiles.filePath(QStringLiteral("bopplet.pref"));
+    ASSERT_TRUE(testing_support::writeBytes(kept, "old\n"));
+    ASSERT_TRUE(QFile::link(kept, file().path()));
+    window().PlaySounds->setValue(false);
+    window().ForeignLanguageWordsDictionary->setListIndex(3);
+    const State expected = windowState(window());
+    settings::writeSettingsFile(window(), file());
+
+    EXPECT_EQ(QFileInfo(file().path()).symLinkTarget(), kept);
+    EXPECT_EQ(testing_support::readBytes(kept).count('\n'), 2028);
+    freshWindow();
+    read();
+    EXPECT_EQ(windowState(window()), expected);
 }

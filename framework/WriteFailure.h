@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace framework {
+
+// Why a file could not be made or written, in words that a parent at the computer understands
+// ("there is no space left on the disc"), from the system's error number. Failure messages add
+// it after the operation and the file they name.
+QString describeWriteFailure(int errorNumber);
+
+} // namespace framework
