@@ -24,9 +24,10 @@ QAction::MenuRole roleOf(MenuItemKind kind) {
 } // namespace
 
 MenuItem::MenuItem(const QString& name, const QString& text, MenuItemKind kind)
-    : m_name(name), m_text(text), m_kind(kind), m_action(new QAction(text, this)) {
+    : m_name(name), m_text(text), m_kind(kind), m_action(new QAction(this)) {
     m_action->setObjectName(name);
     m_action->setSeparator(isSeparator());
+    updateActionText();
     m_action->setMenuRole(roleOf(kind));
     // The shortcut works in every window that carries the bar, also when the bar is hidden.
     m_action->setShortcutContext(Qt::WindowShortcut);
@@ -55,6 +56,11 @@ void MenuItem::setShortcutActive(bool active) {
 }
 
 void MenuItem::updateActionText() {
+    // The caption "-" only marks a separator: Qt's styles would draw it beside the line.
+    if (isSeparator()) {
+        m_action->setText(QString());
+        return;
+    }
     // An item whose keys are not bound still shows them, after a tab as Qt menus do.
     const bool showKeysInText = !m_shortcutActive && !m_keyboardShortcut.isEmpty();
     m_action->setText(showKeysInText ? m_text + u'\t' + m_keyboardShortcut : m_text);

@@ -44,6 +44,13 @@ bool holdsStatement(sqlite3* connection, const char* text, const char* end) {
     return false;
 }
 
+// SQLite's word for a file that is damaged or no database at all, as opposed to a statement that it
+// rejects; the lower byte is the primary result code also where extended codes are on.
+bool isDamage(int result) {
+    const int primary = result & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 int bindParameter(sqlite3_stmt* statement, int index, const QVariant& value) {
     if (value.isNull())
         return sqlite3_bind_null(statement, index);
@@ -109,6 +116,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* native() const { return m_native; }
+    int result() const { return m_result; }
     bool isPrepared() const { return m_result == SQLITE_OK && m_native; }
     bool isEmpty() const { return m_emptyStatement; }
     bool hasExtraStatements() const { return m_extraStatements; }
@@ -145,6 +153,7 @@ bool SQLiteDatabase::open(OpenMode mode, bool mayCreate) {
         fail(QStringLiteral("no database file was given"));
         return false;
     }
+    m_mode = mode;
     int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (mayCreate)
         flags |= SQLITE_OPEN_CREATE;
@@ -163,13 +172,14 @@ bool SQLiteDatabase::open(OpenMode mode, bool mayCreate) {
     // for a database without tables, which is all a writer needs to start; a reader would find
     // nothing in it.
     const Handle<RecordSet> schema =
-        sqlSelect(QStringLiteral("SELECT count(*) AS entries FROM sqlite_master"));
+        selectOnce(QStringLiteral("SELECT count(*) AS entries FROM sqlite_master"), {});
     const bool empty = !m_error && mode == OpenMode::ReadOnly &&
                        schema->field(QStringLiteral("entries")) == QLatin1String("0");
     if (m_error || empty) {
         const QString reason = empty ? QStringLiteral("it is empty") : m_errorMessage;
+        const Failure failure = m_fileDamaged ? Failure::DamagedFile : Failure::Other;
         close();
-        fail(QStringLiteral("'%1' is not a database: %2").arg(m_path, reason));
+        fail(QStringLiteral("'%1' is not a database: %2").arg(m_path, reason), failure);
         return false;
     }
     return true;
@@ -179,14 +189,30 @@ void SQLiteDatabase::close() {
     m_connection.reset();
 }
 
-void SQLiteDatabase::fail(const QString& message) {
+void SQLiteDatabase::fail(const QString& message, Failure failure) {
     m_error = true;
+    m_fileDamaged = failure == Failure::DamagedFile;
     m_errorMessage = message;
+}
+
+void SQLiteDatabase::failWithResult(int result) {
+    fail(m_connection->lastError(), isDamage(result) ? Failure::DamagedFile : Failure::Other);
 }
 
 void SQLiteDatabase::succeed() {
     m_error = false;
+    m_fileDamaged = false;
     m_errorMessage.clear();
+}
+
+template <class Result> Result SQLiteDatabase::repairing(const std::function<Result()>& query) {
+    Result result = query();
+    if (!m_fileDamaged || !m_repair || !m_repair())
+        return result;
+    // The connection goes on reading the file that it opened, which the repair may have replaced.
+    if (!open(m_mode, false))
+        return result;
+    return query();
 }
 
 void SQLiteDatabase::sqlExecute(const QString& sql, const QVariantList& parameters) {
@@ -194,6 +220,16 @@ void SQLiteDatabase::sqlExecute(const QString& sql, const QVariantList& paramete
 }
 
 Handle<RecordSet> SQLiteDatabase::sqlSelect(const QString& sql, const QVariantList& parameters) {
+    return repairing<Handle<RecordSet>>([&] { return selectOnce(sql, parameters); });
+}
+
+std::optional<std::vector<qint64>> SQLiteDatabase::selectIntegers(const QString& sql,
+                                                                  const QVariantList& parameters) {
+    return repairing<std::optional<std::vector<qint64>>>(
+        [&] { return selectIntegersOnce(sql, parameters); });
+}
+
+Handle<RecordSet> SQLiteDatabase::selectOnce(const QString& sql, const QVariantList& parameters) {
     const std::unique_ptr<Statement> statement = prepare(sql, parameters);
     if (!statement)
         return nullptr;
@@ -210,15 +246,15 @@ Handle<RecordSet> SQLiteDatabase::sqlSelect(const QString& sql, const QVariantLi
         rows.push_back(std::move(row));
     }
     if (result != SQLITE_DONE) {
-        fail(m_connection->lastError());
+        failWithResult(result);
         return nullptr;
     }
     succeed();
     return makeHandle<RecordSet>(std::move(columns), std::move(rows));
 }
 
-std::optional<std::vector<qint64>> SQLiteDatabase::selectIntegers(const QString& sql,
-                                                                  const QVariantList& parameters) {
+std::optional<std::vector<qint64>>
+SQLiteDatabase::selectIntegersOnce(const QString& sql, const QVariantList& parameters) {
     const std::unique_ptr<Statement> statement = prepare(sql, parameters);
     if (!statement)
         return std::nullopt;
@@ -232,7 +268,7 @@ std::optional<std::vector<qint64>> SQLiteDatabase::selectIntegers(const QString&
     while ((result = sqlite3_step(native)) == SQLITE_ROW)
         values.push_back(sqlite3_column_int64(native, 0));
     if (result != SQLITE_DONE) {
-        fail(m_connection->lastError());
+        failWithResult(result);
         return std::nullopt;
     }
     succeed();
@@ -251,9 +287,12 @@ std::unique_ptr<SQLiteDatabase::Statement> SQLiteDatabase::prepare(const QString
         fail(QStringLiteral("only one statement may run at a time"));
         return nullptr;
     }
+    if (statement->isEmpty()) {
+        fail(QStringLiteral("no statement was given"));
+        return nullptr;
+    }
     if (!statement->isPrepared()) {
-        fail(statement->isEmpty() ? QStringLiteral("no statement was given")
-                                  : m_connection->lastError());
+        failWithResult(statement->result());
         return nullptr;
     }
     sqlite3_stmt* native = statement->native();

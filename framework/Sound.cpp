@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace framework {
@@ -48,14 +49,14 @@ SDL_RWops* readerOf(const QByteArray& bytes) {
     return audio().SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
 }
 
-// The whole file, read through its open descriptor; empty when it cannot be read.
-QByteArray wholeFile(QFile& file) {
+// The whole file, read through its open descriptor; nothing when it cannot be read.
+std::optional<QByteArray> wholeFile(QFile& file) {
     if (!file.seek(0))
-        return {};
+        return std::nullopt;
     QByteArray bytes = file.readAll();
     // The decoder reads through an int.
     if (file.error() != QFileDevice::NoError || bytes.size() > std::numeric_limits<int>::max())
-        return {};
+        return std::nullopt;
     return bytes;
 }
 
@@ -117,7 +118,15 @@ const Sound::Chunk* Sound::chunk() const {
         m_failure = QStringLiteral("no audio output");
         return nullptr;
     }
-    const QByteArray file = wholeFile(m_file);
+    // The file was a sound when it opened, but may have been written over since. The decoder's
+    // own words for these name its calls, which tell a parent nothing.
+    const std::optional<QByteArray> read = wholeFile(m_file);
+    if (!read || read->isEmpty()) {
+        m_failure =
+            read ? QStringLiteral("the file is empty") : QStringLiteral("the file cannot be read");
+        return nullptr;
+    }
+    const QByteArray& file = *read;
     if (std::vector<std::int16_t> stereo = stereoFromMono(file); !stereo.empty()) {
         Mix_Chunk* native =
             audio().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo.data()),
@@ -128,7 +137,7 @@ const Sound::Chunk* Sound::chunk() const {
     constexpr int closeWhenDone = 1;
     Mix_Chunk* native = audio().Mix_LoadWAV_RW(readerOf(file), closeWhenDone);
     if (!native) {
-        m_failure = QString::fromUtf8(audio().SDL_GetError());
+        m_failure = QStringLiteral("the file is not a sound");
         return nullptr;
     }
     // The loader converts to the mixer's format in a buffer up to four times the result and keeps

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace common {
@@ -71,6 +72,20 @@ void install(const FolderItem& shipped, const FolderItem& copy, Treatment treatm
     shipped.copyFileOver(copy);
 }
 
+// Opening reads only the first page of a working copy, so one that is damaged past it opens and
+// fails at its first query instead: the query has the shipped file copied over it again, once in
+// a run, so that a disc that keeps damaging it cannot keep the program copying. Another thread
+// reading the old copy through a connection of its own reads it to the end undisturbed, as the
+// copy takes its place by a rename.
+std::function<bool()> repairOnce(const FolderItem& shipped, const FolderItem& copy) {
+    return [shipped, copy, tried = false]() mutable {
+        if (tried)
+            return false;
+        tried = true;
+        return shipped.exists() && shipped.copyFileOver(copy);
+    };
+}
+
 // A folder that the folder step left unknown ends the routine, named as its messages name it.
 const FolderItem& knownFolder(const Handle<FolderItem>& folder, const char* word) {
     if (folder.isNil())
@@ -91,6 +106,8 @@ void installAndOpen(const DatabaseRow& row) {
         return;
     }
     auto database = std::make_unique<SQLiteDatabase>(copy);
+    if (row.treatment == Treatment::InstallAndOpen)
+        database->setRepair(repairOnce(shipped, copy));
     // A working copy of the right length can still be damaged; the shipped file mends it.
     bool opened = database->connect();
     if (!opened && row.treatment == Treatment::InstallAndOpen && shipped.exists() &&

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
 
 using framework::MenuItemKind;
 
@@ -116,6 +117,9 @@ TEST(MenuBar1, HoldsEveryItemWithItsCaptionShortcutAndKind) {
         EXPECT_EQ(items[index]->keyboardShortcut(), QString::fromLatin1(row.shortcut));
         EXPECT_EQ(items[index]->kind(), row.kind);
         EXPECT_TRUE(items[index]->isVisible());
+        // A separator shows its line alone.
+        EXPECT_EQ(items[index]->action()->isSeparator(), row.caption == std::string_view("-"));
+        EXPECT_EQ(items[index]->action()->text().isEmpty(), row.caption == std::string_view("-"));
     }
     EXPECT_EQ(&MenuBar1::instance(), &MenuBar1::instance());
 }

@@ -2,6 +2,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
+#include "support/DamagedDatabase.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -33,8 +34,18 @@ protected:
         return names;
     }
 
+    // A database of a hundred pages and a good copy of it kept aside.
+    FolderItem makeManyPages(const QString& name) const {
+        const FolderItem made = file(name);
+        EXPECT_TRUE(testing_support::writeManyPageDatabase(made.path()));
+        EXPECT_TRUE(made.copyFileOver(file(name + QStringLiteral(".good"))));
+        return made;
+    }
+
     QTemporaryDir m_folder;
 };
+
+const QString everyRow = QStringLiteral("SELECT count(*) AS n, max(Verse) FROM VLSTable");
 
 } // namespace
 
@@ -159,4 +170,89 @@ TEST_F(SQLiteDatabaseTest, AReadWriteConnectionWritesAndTheChangeIsReadBack) {
     SQLiteDatabase database(names);
     ASSERT_TRUE(database.connect());
     EXPECT_EQ(database.sqlSelect(QStringLiteral("SELECT * FROM Names"))->recordCount(), 1);
+}
+
+// Opening reads the first page only; the damage shows when a query reads further, or when the
+// file changes under the open connection down to its first byte. Connecting to a file whose
+// schema is damaged fails as the statement is prepared.
+TEST_F(SQLiteDatabaseTest, AFileDamagedPastItsFirstPageOrOverwrittenIsToldFromARejectedQuery) {
+    const FolderItem rows = makeManyPages(QStringLiteral("rows.data"));
+    SQLiteDatabase database(rows);
+    ASSERT_TRUE(database.connect());
+    database.sqlSelect(QStringLiteral("SELECT * FROM NoSuchTable"));
+    EXPECT_TRUE(database.error());
+    EXPECT_FALSE(database.isFileDamaged());
+
+    ASSERT_TRUE(testing_support::damagePastFirstPage(rows.path()));
+    EXPECT_TRUE(database.sqlSelect(everyRow).isNil());
+    EXPECT_TRUE(database.isFileDamaged()) << database.errorMessage().toStdString();
+    EXPECT_FALSE(database.selectIntegers(QStringLiteral("SELECT rowid FROM VLSTable")));
+    EXPECT_TRUE(database.isFileDamaged());
+    database.sqlExecute(QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(database.isFileDamaged());
+
+    ASSERT_TRUE(testing_support::writeBytes(rows.path(), QByteArray(8192, 'x')));
+    EXPECT_TRUE(database.sqlSelect(everyRow).isNil());
+    EXPECT_TRUE(database.isFileDamaged()) << database.errorMessage().toStdString();
+
+    // A schema of many tables fills pages past the first.
+    const FolderItem tables = file(QStringLiteral("tables.data"));
+    {
+        SQLiteDatabase maker(tables);
+        ASSERT_TRUE(maker.createDatabaseFile());
+        for (int table = 0; table < 100; ++table)
+            maker.sqlExecute(QStringLiteral("CREATE TABLE Table%1 (A TEXT, B TEXT, C TEXT, "
+                                            "D TEXT, E TEXT, F TEXT)")
+                                 .arg(table));
+        ASSERT_FALSE(maker.error());
+    }
+    ASSERT_TRUE(testing_support::damagePastFirstPage(tables.path()));
+    SQLiteDatabase damagedSchema(tables);
+    EXPECT_FALSE(damagedSchema.connect());
+    EXPECT_TRUE(damagedSchema.isFileDamaged()) << damagedSchema.errorMessage().toStdString();
+}
+
+TEST_F(SQLiteDatabaseTest, AQueryOnADamagedFileRunsAgainOnceTheRepairPutsTheFileRight) {
+    const FolderItem rows = makeManyPages(QStringLiteral("rows.data"));
+    const FolderItem good = file(QStringLiteral("rows.data.good"));
+    int repairs = 0;
+    bool repairWorks = true;
+    const auto repair = [&] {
+        ++repairs;
+        return repairWorks && good.copyFileOver(rows);
+    };
+    SQLiteDatabase database(rows);
+    database.setRepair(repair);
+    ASSERT_TRUE(database.connect());
+    EXPECT_EQ(repairs, 0);
+    // A rejected statement is no damage: the file stays as it is.
+    EXPECT_TRUE(database.sqlSelect(QStringLiteral("SELECT * FROM NoSuchTable")).isNil());
+    EXPECT_EQ(repairs, 0);
+
+    // SQLite keeps the pages it has read while the first page says that the file is unchanged,
+    // so each damage here is met by a query that reads pages not read before.
+    ASSERT_TRUE(testing_support::damagePastFirstPage(rows.path()));
+    const framework::Handle<framework::RecordSet> answer =
+        database.sqlSelect(QStringLiteral("SELECT Name FROM VLSTable WHERE rowid = ?"), {1000});
+    ASSERT_FALSE(answer.isNil()) << database.errorMessage().toStdString();
+    EXPECT_EQ(answer->field(QStringLiteral("Name")), QStringLiteral("Name 1000"));
+    EXPECT_FALSE(database.error());
+    EXPECT_EQ(repairs, 1);
+
+    ASSERT_TRUE(testing_support::damagePastFirstPage(rows.path()));
+    const auto ids = database.selectIntegers(QStringLiteral("SELECT rowid FROM VLSTable"));
+    ASSERT_TRUE(ids) << database.errorMessage().toStdString();
+    EXPECT_EQ(ids->size(), 2000u);
+    EXPECT_EQ(repairs, 2);
+
+    // A repair that cannot put it right leaves the failure as it was.
+    repairWorks = false;
+    SQLiteDatabase unrepaired(rows);
+    unrepaired.setRepair(repair);
+    ASSERT_TRUE(unrepaired.connect());
+    ASSERT_TRUE(testing_support::damagePastFirstPage(rows.path()));
+    EXPECT_TRUE(unrepaired.sqlSelect(everyRow).isNil());
+    EXPECT_TRUE(unrepaired.error());
+    EXPECT_TRUE(unrepaired.isFileDamaged());
+    EXPECT_EQ(repairs, 3);
 }

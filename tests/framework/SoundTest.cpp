@@ -5,6 +5,7 @@
 #include "framework/FolderItem.h"
 #include "support/Fixtures.h"
 #include "support/HeardSounds.h"
+#include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -126,15 +127,36 @@ TEST_F(SoundTest, ASoundOpensItsFileOnceAndPlaysOnWhenTheFileIsReplacedOrRemoved
     EXPECT_NO_THROW(longer->play());
 }
 
-TEST_F(SoundTest, AWaveFileThatDoesNotDecodeFailsWhenPlayedAndLastsNothing) {
-    const QString broken = m_folder.filePath(QStringLiteral("broken.wav"));
-    ASSERT_TRUE(testing_support::writeBytes(
-        broken, QByteArrayLiteral("RIFF\x10\0\0\0WAVEno chunks follow")));
-    framework::Handle<Sound> sound = Sound::open(FolderItem(broken));
-    ASSERT_FALSE(sound.isNil());
-    EXPECT_THROW(sound->play(), framework::RuntimeException);
-    EXPECT_FALSE(sound->isPlaying());
-    EXPECT_EQ(sound->lengthMs(), 0);
+// A file that opened as a sound but does not decode, or was emptied after it opened, says so in
+// plain words, naming the file, and never in the decoder's own, which name its calls.
+TEST_F(SoundTest, AWaveFileThatDoesNotDecodeOrWasEmptiedFailsInPlainWordsAndLastsNothing) {
+    const struct {
+        const char* name;
+        QByteArray bytesAfterOpening;
+        const char* reason;
+    } cases[] = {
+        {"broken.wav", QByteArrayLiteral("RIFF\x10\0\0\0WAVEno chunks follow"),
+         "the file is not a sound"},
+        {"emptied.wav", QByteArray(), "the file is empty"},
+    };
+    for (const auto& [name, bytesAfterOpening, reason] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = m_folder.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(testing_support::writeWave(path));
+        framework::Handle<Sound> sound = Sound::open(FolderItem(path));
+        ASSERT_FALSE(sound.isNil());
+        // Written over in place, as the open file then reads.
+        ASSERT_TRUE(testing_support::writeBytes(path, bytesAfterOpening));
+        try {
+            sound->play();
+            ADD_FAILURE() << "played";
+        } catch (const framework::RuntimeException& failure) {
+            EXPECT_EQ(failure.message(), QStringLiteral("cannot play the sound %1: %2")
+                                             .arg(path, QString::fromLatin1(reason)));
+        }
+        EXPECT_FALSE(sound->isPlaying());
+        EXPECT_EQ(sound->lengthMs(), 0);
+    }
 }
 
 TEST_F(SoundTest, WithoutAUsableAudioDeviceSoundsStillLoadAndPlaySilently) {

@@ -3,8 +3,14 @@
 #include "framework/FolderItem.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "services/FailureReporting.h"
+#include "services/ReferenceDatabases.h"
+#include "services/Session.h"
+#include "support/DamagedDatabase.h"
+#include "support/Fixtures.h"
 #include "support/QtPrinting.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,4 +118,41 @@ TEST(VersePickerTest, AnotherDatabaseIsReadAfreshAndATestamentWithoutVersesGives
     const framework::Handle<framework::RecordSet> none = picker.pick(second, Testament::Old);
     ASSERT_FALSE(none.isNil());
     EXPECT_TRUE(none->eof());
+}
+
+// The working copy was damaged past its first page before the start: the ids are read on the
+// worker thread from the damaged file while the first verse's query has it copied again from the
+// shipped one, and every verse comes all the same.
+TEST(VersePickerTest, VersesComeFromAWorkingCopyThatWasDamagedBeforeTheStart) {
+    const QTemporaryDir root;
+    const QDir folder(root.path());
+    ASSERT_TRUE(folder.mkpath(u"Resources"_qs) && folder.mkpath(u"VLS Databases"_qs));
+    const framework::FolderItem resources(folder.filePath(u"Resources"_qs));
+    const framework::FolderItem databases(folder.filePath(u"VLS Databases"_qs));
+    const framework::FolderItem shipped = resources.child(u"Bible.data"_qs);
+    ASSERT_TRUE(testing_support::writeManyPageDatabase(shipped.path()));
+    for (const QString& other :
+         {u"Census.data"_qs, u"Postcodes.data"_qs, u"HTMLcodes.data"_qs, u"Dictionary.data"_qs})
+        ASSERT_TRUE(shipped.copyFileOver(resources.child(other)));
+    commonWE::installFailureReporter();
+    Session::applicationName = u"Bopplet"_qs;
+    Session::SpecialFolderResources = framework::makeHandle<framework::FolderItem>(resources);
+    Session::SpecialFolderDatabases = framework::makeHandle<framework::FolderItem>(databases);
+    common::doLinkToDatabases();
+    ASSERT_FALSE(Session::myBibleDB.isNil());
+    const framework::FolderItem copy = databases.child(u"Bible.data"_qs);
+    ASSERT_TRUE(testing_support::damagePastFirstPage(copy.path()));
+
+    play::VersePicker picker;
+    picker.prepare(*Session::myBibleDB);
+    for (int pick = 0; pick < 200; ++pick) {
+        const Testament testament = pick % 2 == 0 ? Testament::Old : Testament::New;
+        const framework::Handle<framework::RecordSet> verse =
+            picker.pick(*Session::myBibleDB, testament);
+        ASSERT_FALSE(verse.isNil())
+            << pick << ": " << Session::myBibleDB->errorMessage().toStdString();
+        ASSERT_FALSE(verse->eof()) << pick;
+        EXPECT_TRUE(verse->field(u"Verse"_qs).startsWith(u"Verse "_qs)) << pick;
+    }
+    EXPECT_EQ(testing_support::readBytes(copy.path()), testing_support::readBytes(shipped.path()));
 }

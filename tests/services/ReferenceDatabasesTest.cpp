@@ -6,6 +6,7 @@
 #include "framework/SQLiteDatabase.h"
 #include "services/FailureReporting.h"
 #include "services/Session.h"
+#include "support/DamagedDatabase.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -289,4 +290,60 @@ TEST_F(ReferenceDatabasesTest, WithoutADatabasesFolderOnlyTheUnexpectedErrorIsLi
         << messages[0].toStdString();
     for (const Handle<SQLiteDatabase>* handle : fiveHandles())
         EXPECT_TRUE(handle->isNil());
+}
+
+// Opening reads only the first page, so a working copy damaged past it opens; its first query
+// finds the damage and has it copied again, once in a run for each database.
+TEST_F(ReferenceDatabasesTest, AWorkingCopyDamagedPastItsFirstPageIsCopiedAgainOnceByAQuery) {
+    shipAll();
+    const auto shipped = [this](const char* file) {
+        return resources().child(QLatin1String(file));
+    };
+    const auto copy = [this](const char* file) { return databases().child(QLatin1String(file)); };
+    for (const char* file : {"Bible.data", "Census.data"}) {
+        ASSERT_TRUE(QFile::remove(shipped(file).path()));
+        ASSERT_TRUE(testing_support::writeManyPageDatabase(shipped(file).path()));
+    }
+    common::doLinkToDatabases();
+    ASSERT_FALSE(Session::myBibleDB.isNil());
+    ASSERT_TRUE(testing_support::damagePastFirstPage(copy("Bible.data").path()));
+
+    const QString oneRow = QStringLiteral("SELECT Name FROM VLSTable WHERE rowid = ?");
+    const Handle<framework::RecordSet> verse = Session::myBibleDB->sqlSelect(oneRow, {1000});
+    ASSERT_FALSE(verse.isNil()) << Session::myBibleDB->errorMessage().toStdString();
+    EXPECT_EQ(verse->field(QStringLiteral("Name")), QStringLiteral("Name 1000"));
+    EXPECT_EQ(testing_support::readBytes(copy("Bible.data").path()),
+              testing_support::readBytes(shipped("Bible.data").path()));
+
+    // Every page of the table but the few just read is read afresh, and found damaged again.
+    ASSERT_TRUE(testing_support::damagePastFirstPage(copy("Bible.data").path(), 7));
+    const QByteArray damagedAgain = testing_support::readBytes(copy("Bible.data").path());
+    EXPECT_TRUE(
+        Session::myBibleDB->sqlSelect(QStringLiteral("SELECT count(*) FROM VLSTable")).isNil());
+    EXPECT_TRUE(Session::myBibleDB->isFileDamaged());
+    EXPECT_EQ(testing_support::readBytes(copy("Bible.data").path()), damagedAgain);
+
+    ASSERT_TRUE(testing_support::damagePastFirstPage(copy("Census.data").path()));
+    const Handle<framework::RecordSet> name = Session::myCensus->sqlSelect(oneRow, {7});
+    ASSERT_FALSE(name.isNil()) << Session::myCensus->errorMessage().toStdString();
+    EXPECT_EQ(name->field(QStringLiteral("Name")), QStringLiteral("Name 7"));
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
+TEST_F(ReferenceDatabasesTest, AQueryThatTheDatabaseRejectsCopiesNothing) {
+    shipAll();
+    common::doLinkToDatabases();
+    const FolderItem copy = databases().child(QStringLiteral("Census.data"));
+    const QByteArray working = testing_support::readBytes(copy.path());
+    // A copy made now would show: the shipped file is another one of the same length.
+    ASSERT_TRUE(testing_support::writeBytes(resources().child(QStringLiteral("Census.data")).path(),
+                                            QByteArray(working.size(), 'x')));
+    for (const char* sql :
+         {"SELECT Name FROM VLSTable", "SELECT nothing FROM Marker", "SELEKT 1"}) {
+        EXPECT_TRUE(Session::myCensus->sqlSelect(QString::fromLatin1(sql)).isNil()) << sql;
+        EXPECT_FALSE(Session::myCensus->isFileDamaged()) << sql;
+    }
+    EXPECT_EQ(testing_support::readBytes(copy.path()), working);
+    EXPECT_EQ(markerOf(Session::myCensus), QStringLiteral("shipped"));
+    EXPECT_EQ(listedMessages(), QStringList());
 }

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
@@ -58,6 +60,23 @@ bool preferencesWindow(const QDir& folder) {
     WinPreferences& window = WinPreferences::instance();
     window.showWindow();
     const bool saved = saveScreenshot(window, folder, QStringLiteral("preferences-window"));
+    WinPreferences::release();
+    return saved;
+}
+
+// The File menu open over the preferences window: its separator shows its line alone.
+bool fileMenu(const QDir& folder) {
+    App app;
+    app.setMenuBar(&MenuBar1::instance());
+    WinPreferences& window = WinPreferences::instance();
+    window.showWindow();
+    auto* menu = window.menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"));
+    if (!menu || !QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.menuBar()->setActiveAction(menu->menuAction());
+    const bool saved = QTest::qWaitForWindowExposed(menu) &&
+                       saveScreenshot(*menu, folder, QStringLiteral("file-menu"));
+    menu->hide();
     WinPreferences::release();
     return saved;
 }
@@ -144,9 +163,10 @@ int main(int argc, char** argv) {
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const bool messages = messagesWindow(folder);
     const bool preferences = preferencesWindow(folder);
+    const bool menu = fileMenu(folder);
     const bool update = updateWindow(folder);
     const bool about = aboutWindow(folder);
     // Last: it runs the whole program, which quits the application at its end.
     const bool play = playWindow(folder);
-    return messages && preferences && update && about && play ? EXIT_SUCCESS : EXIT_FAILURE;
+    return messages && preferences && menu && update && about && play ? EXIT_SUCCESS : EXIT_FAILURE;
 }
