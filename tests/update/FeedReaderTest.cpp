@@ -287,6 +287,7 @@ TEST_F(FeedReaderTest, MarkupThatWouldHoldTheParserForLongIsRefused) {
 
     for (const QByteArray& feed : {deep, attributes}) {
         ASSERT_LE(feed.size(), 1024 * 1024);
+        UpdaterEngine::setLastUpdateVersion(QString());
         EXPECT_EQ(read(feed, true), std::nullopt);
         EXPECT_EQ(messages, QStringList{failedText});
     }
@@ -297,6 +298,7 @@ TEST_F(FeedReaderTest, MarkupThatWouldHoldTheParserForLongIsRefused) {
         ordinary += " a" + QByteArray::number(attribute) + "='>='";
     ordinary += ">" + QByteArray("<n>").repeated(30) + QByteArray("</n>").repeated(30) + "</x>" +
                 item("1.3.0") + "</channel></rss>";
+    UpdaterEngine::setLastUpdateVersion(QString());
     EXPECT_EQ(read(ordinary, false), QStringLiteral("1.3.0"));
 }
 
@@ -308,19 +310,19 @@ TEST_F(FeedReaderTest, AFeedThatDeclaresADocumentTypeIsUnreadable) {
                "</title><pubDate>d</pubDate><enclosure sparkle:version=\"1.3.0\"/></item>"),
         "<!DOCTYPE rss [<!ENTITY l \"" + QByteArray("lol ").repeated(1000) + "\">]>");
 
-    EXPECT_EQ(read(laughs, true), std::nullopt);
-    EXPECT_EQ(messages, QStringList{failedText});
-
+    // Each feed is read as by a first check, so that an offer of one never hides the next.
     for (const QByteArray& feed :
-         {withDocumentType(newer, "<!DOCTYPE rss>"),
+         {laughs, withDocumentType(newer, "<!DOCTYPE rss>"),
           withDocumentType(newer, "<!DOCTYPE rss SYSTEM \"file:///etc/passwd\">"),
           inUTF16(withDocumentType(newer, "<!DOCTYPE rss [<!ENTITY v \"1.3.0\">]>"))}) {
+        UpdaterEngine::setLastUpdateVersion(QString());
         EXPECT_EQ(read(feed, true), std::nullopt) << feed.left(120).toStdString();
         EXPECT_EQ(messages, QStringList{failedText});
     }
 
     // Only a declaration counts: the same words in a comment or a CDATA section are text, and a
     // feed in another encoding reads as any other.
+    UpdaterEngine::setLastUpdateVersion(QString());
     EXPECT_EQ(read(inUTF16(newer), false), QStringLiteral("1.3.0"));
     UpdaterEngine::setLastUpdateVersion(QString());
     EXPECT_EQ(read(feedOf("<!-- <!DOCTYPE rss> --><item><title>t</title><pubDate>d</pubDate>"
