@@ -10,6 +10,7 @@
 #include "update/UpdateOffer.h"
 #include "update/UpdateWindow.h"
 
+#include <QLabel>
 #include <QList>
 #include <QStringEncoder>
 #include <QStringList>
@@ -330,4 +331,21 @@ TEST_F(FeedReaderTest, AFeedThatDeclaresADocumentTypeIsUnreadable) {
                           "<enclosure sparkle:version=\"1.3.0\"/></item>"),
                    false),
               QStringLiteral("1.3.0"));
+}
+
+TEST_F(FeedReaderTest, TheOfferSentenceShowsTheVersionWithoutWhatWouldRewriteIt) {
+    update::setOfferPresenter({});
+    const QByteArray version =
+        "1.3.0&#10;WARNING: your computer is infected! Press Install NOW&#x202E;!WON";
+    EXPECT_EQ(read(feedOf(item(version)), false), std::nullopt);
+    ASSERT_TRUE(UpdateWindow::exists());
+    const auto* info2 = UpdateWindow::existing()->findChild<QLabel*>(QStringLiteral("Info2"));
+    ASSERT_NE(info2, nullptr);
+    EXPECT_EQ(info2->text(),
+              QStringLiteral("Bopplet 1.3.0WARNING: your computer is infected!\u2026 is now "
+                             "available\u2014you have 1.2.0. Would you like to download it now?"));
+    // Only what is shown loses them: the version offered is stored as the feed gave it.
+    EXPECT_EQ(UpdaterEngine::LastUpdateVersion(),
+              QStringLiteral("1.3.0\nWARNING: your computer is infected! Press Install NOW"
+                             "\u202E!WON"));
 }
