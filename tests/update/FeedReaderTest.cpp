@@ -9,6 +9,7 @@
 #include "support/QtPrinting.h"
 #include "update/UpdateOffer.h"
 #include "update/UpdateWindow.h"
+#include "update/VersionComparison.h"
 
 #include <QLabel>
 #include <QList>
@@ -17,7 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace update_test_feeds;
 
@@ -56,6 +63,39 @@ QByteArray inUTF16(const QByteArray& feed) {
     QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     return encoder.encode(text);
 }
+
+// Ends the test program when what it watches runs past its deadline, so that a walk that would
+// hold the program for minutes fails the test instead of holding it.
+class Watchdog final {
+public:
+    Watchdog(std::chrono::seconds deadline, const char* what)
+        : m_thread([this, deadline, what] {
+              std::unique_lock lock(m_mutex);
+              if (m_done.wait_for(lock, deadline, [this] { return m_finished; }))
+                  return;
+              std::fprintf(stderr, "%s did not finish within %lld s\n", what,
+                           static_cast<long long>(deadline.count()));
+              std::_Exit(EXIT_FAILURE);
+          }) {}
+
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -241,7 +281,8 @@ TEST_F(FeedReaderTest, AnOfferWithoutAWindowPassesOverTheItemAndKeepsTheStoredVe
             throw framework::NilObjectException(QStringLiteral("no window"));
         offers << offer;
     });
-    EXPECT_EQ(read(feedOf(item("1.3.0") + item("1.3.1") + item("1.4.0")), true),
+    // The rest of the walk is held to the version stored for the failed offer.
+    EXPECT_EQ(read(feedOf(item("1.3.0") + item("1.2.5") + item("1.3.1") + item("1.4.0")), true),
               QStringLiteral("1.3.1"));
     EXPECT_EQ(attempts, 2);
 
@@ -331,6 +372,70 @@ TEST_F(FeedReaderTest, AFeedThatDeclaresADocumentTypeIsUnreadable) {
                           "<enclosure sparkle:version=\"1.3.0\"/></item>"),
                    false),
               QStringLiteral("1.3.0"));
+}
+
+TEST_F(FeedReaderTest, AVersionLongerThanTheBoundIsNeitherOfferedNorHeldAgainstAnOffer) {
+    const auto repeated = [](const char* lead, const char* unit, int count) {
+        return QByteArray(lead) + QByteArray(unit).repeated(count);
+    };
+    // A mathematical digit one, beyond the basic plane: one character of two units, and no digit
+    // of a version.
+    const char* const wideOne = "\xF0\x9D\x9F\x99";
+    const QByteArray longest = repeated("2", "0", update::maximumVersionLength - 1);
+    const QByteArray longestWide = repeated("2", wideOne, update::maximumVersionLength - 1);
+    const struct {
+        const char* name;
+        QByteArray feed;
+        QByteArray stored;
+        std::optional<QByteArray> offered;
+    } cases[] = {
+        {"an offer of the longest version", feedOf(item(longest)), "", longest},
+        {"characters beyond the basic plane count once", feedOf(item(longestWide)), "",
+         longestWide},
+        {"one character more is passed over, like an incomplete item",
+         feedOf(item(longest + "0") + item("1.3.0")), "", "1.3.0"},
+        {"one wide character more is passed over",
+         feedOf(item(longestWide + wideOne) + item("1.3.0")), "", "1.3.0"},
+        {"the longest stored version holds an offer back", feedOf(item("1.3.0")),
+         repeated("9", "0", update::maximumVersionLength - 1), std::nullopt},
+        {"a longer stored version was never an offer and holds nothing back", feedOf(item("1.3.0")),
+         repeated("9", "0", update::maximumVersionLength), "1.3.0"},
+    };
+    for (const auto& test : cases) {
+        UpdaterEngine::setLastUpdateVersion(QString::fromUtf8(test.stored));
+        const std::optional<QString> expected =
+            test.offered ? std::optional(QString::fromUtf8(*test.offered)) : std::nullopt;
+        EXPECT_EQ(read(test.feed, true), expected) << test.name;
+        EXPECT_EQ(UpdaterEngine::LastUpdateVersion(),
+                  expected.value_or(QString::fromUtf8(test.stored)))
+            << test.name;
+        EXPECT_EQ(messages, expected ? QStringList{} : QStringList{failedText}) << test.name;
+    }
+}
+
+// One hostile feed stored a version of half a megabyte, which an older build read and split
+// again for every item of each later feed: a feed of a megabyte held it for half a minute.
+TEST_F(FeedReaderTest, AStoredVersionOfHalfAMegabyteCostsNoMoreThanAShortOne) {
+    const QByteArray feed =
+        feedOf(QByteArray("<item><title/><pubDate/><enclosure sparkle:version=\"3\"/></item>")
+                   .repeated(16000));
+    ASSERT_LE(feed.size(), 1024 * 1024);
+    const struct {
+        const char* name;
+        QString stored;
+        std::optional<QString> offered;
+    } cases[] = {
+        {"a stored version of 500,001 characters", u'9' + QString(500000, u'0'),
+         QStringLiteral("3")},
+        {"the longest stored version", u'9' + QString(update::maximumVersionLength - 1, u'0'),
+         std::nullopt},
+        {"a short stored version", QStringLiteral("9.9.9"), std::nullopt},
+    };
+    for (const auto& test : cases) {
+        UpdaterEngine::setLastUpdateVersion(test.stored);
+        const Watchdog watchdog(std::chrono::seconds(20), test.name);
+        EXPECT_EQ(read(feed, false), test.offered) << test.name;
+    }
 }
 
 TEST_F(FeedReaderTest, TheOfferSentenceShowsTheVersionWithoutWhatWouldRewriteIt) {
