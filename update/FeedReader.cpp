@@ -7,7 +7,9 @@
 #include "framework/Exceptions.h"
 #include "framework/MessageBox.h"
 #include "framework/System.h"
+#include "framework/Text.h"
 #include "update/UpdateOffer.h"
+#include "update/VersionComparison.h"
 
 #include <QByteArrayView>
 #include <QDomDocument>
@@ -17,12 +19,11 @@
 #include <QXmlStreamReader>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace UpdaterEngine {
 namespace {
-
-using Step = bool (*)(const QDomNode&);
 
 // Qt's DOM takes time quadratic in the nesting depth, and its XML reader time quadratic in the
 // number of attributes of one element, so a feed of a megabyte could hold the main thread for
@@ -210,59 +211,101 @@ update::UpdateOffer offerOf(const QDomElement& enclosure, const QString& release
             appname};
 }
 
-bool walkItem(const QDomNode& item) {
-    // An incomplete item, or an offer that finds no window, passes over the item; what was
-    // set before stays set.
-    try {
-        const QDomNode enclosure = FindChild(item, QStringLiteral("enclosure"));
-        requireNode(FindChild(item, QStringLiteral("pubDate")), "pubDate");
-        requireNode(FindChild(item, QStringLiteral("title")), "title");
-        const QString releaseNotes = FindDescriptionURL(item);
-        requireNode(enclosure, "enclosure");
-        const update::UpdateOffer offer = offerOf(enclosure.toElement(), releaseNotes);
-        const QString running = runningVersion();
-        if (sameText(running, offer.version)) {
-            FoundCurrentVersion = true;
-            return false;
+bool isOverLong(const QString& version) {
+    // Counting characters costs a pass over the text; a short one needs no count.
+    return version.size() > update::maximumVersionLength &&
+           framework::text::length(version) > update::maximumVersionLength;
+}
+
+// One walk of a feed, down to the first item that it offers. The running version and the
+// version offered last are read once per walk, not once per item: a feed of a megabyte holds
+// some 16,000 items.
+class FeedWalk final {
+public:
+    bool WalkXML(const QDomDocument& document) {
+        return walkLevel(document, QStringLiteral("rss"), &FeedWalk::WalkRSS);
+    }
+
+private:
+    // Hands every child named levelName to next, in document order, until one answers true.
+    bool walkLevel(const QDomNode& node, const QString& levelName,
+                   bool (FeedWalk::*next)(const QDomNode&)) {
+        const QDomNodeList children = node.childNodes();
+        const int count = children.count();
+        for (int index = 0; index < count; ++index) {
+            const QDomNode child = children.at(index);
+            if (sameText(localName(child), levelName) && (this->*next)(child))
+                return true;
+            framework::yieldToBackgroundTasks();
         }
-        if (!VersionIsNewer(running, offer.version) ||
-            !VersionIsNewer(LastUpdateVersion(), offer.version))
-            return false;
-        FoundUpdate = true;
-        // Stored before the window opens, so that a later automatic check passes over it even
-        // when the offer never shows.
-        setLastUpdateVersion(offer.version);
-        update::presentOffer(offer);
-        return true;
-    } catch (const framework::NilObjectException&) {
         return false;
     }
-}
 
-// Hands every child named levelName to next, in document order, until one answers true.
-bool walkLevel(const QDomNode& node, const QString& levelName, Step next) {
-    const QDomNodeList children = node.childNodes();
-    const int count = children.count();
-    for (int index = 0; index < count; ++index) {
-        const QDomNode child = children.at(index);
-        if (sameText(localName(child), levelName) && next(child))
-            return true;
-        framework::yieldToBackgroundTasks();
+    bool WalkRSS(const QDomNode& rss) {
+        return walkLevel(rss, QStringLiteral("channel"), &FeedWalk::WalkChannel);
     }
-    return false;
-}
 
-bool WalkChannel(const QDomNode& channel) {
-    return walkLevel(channel, QStringLiteral("item"), walkItem);
-}
+    bool WalkChannel(const QDomNode& channel) {
+        return walkLevel(channel, QStringLiteral("item"), &FeedWalk::walkItem);
+    }
 
-bool WalkRSS(const QDomNode& rss) {
-    return walkLevel(rss, QStringLiteral("channel"), WalkChannel);
-}
+    bool walkItem(const QDomNode& item) {
+        // An incomplete item, an item whose version is too long to be a real one, or an offer
+        // that finds no window, passes over the item; what was set before stays set.
+        try {
+            const QDomNode enclosure = FindChild(item, QStringLiteral("enclosure"));
+            requireNode(FindChild(item, QStringLiteral("pubDate")), "pubDate");
+            requireNode(FindChild(item, QStringLiteral("title")), "title");
+            const QString releaseNotes = FindDescriptionURL(item);
+            requireNode(enclosure, "enclosure");
+            const update::UpdateOffer offer = offerOf(enclosure.toElement(), releaseNotes);
+            if (isOverLong(offer.version))
+                return false;
+            const Known& running = knownRunning();
+            if (sameText(running.text, offer.version)) {
+                FoundCurrentVersion = true;
+                return false;
+            }
+            if (!running.comparison.isNewer(offer.version) || !lastOffered().isNewer(offer.version))
+                return false;
+            FoundUpdate = true;
+            // Stored before the window opens, so that a later automatic check passes over it
+            // even when the offer never shows; the rest of this walk holds items to it too.
+            setLastUpdateVersion(offer.version);
+            m_lastOffered.emplace(offer.version);
+            update::presentOffer(offer);
+            return true;
+        } catch (const framework::NilObjectException&) {
+            return false;
+        }
+    }
 
-bool WalkXML(const QDomDocument& document) {
-    return walkLevel(document, QStringLiteral("rss"), WalkRSS);
-}
+    struct Known {
+        QString text;
+        update::VersionComparison comparison{text};
+    };
+
+    // Throws NilObjectException without the application object, for every item alike.
+    const Known& knownRunning() {
+        if (!m_running)
+            m_running.emplace(Known{runningVersion()});
+        return *m_running;
+    }
+
+    // Read only once an item is newer than the running version. This program offers no version
+    // longer than the bound, so a longer stored one is no offer of it (a hostile feed left it
+    // there for an older build): it holds back nothing, as the empty text, and is not read.
+    const update::VersionComparison& lastOffered() {
+        if (!m_lastOffered) {
+            const QString stored = LastUpdateVersion();
+            m_lastOffered.emplace(isOverLong(stored) ? QString() : stored);
+        }
+        return *m_lastOffered;
+    }
+
+    std::optional<Known> m_running;
+    std::optional<update::VersionComparison> m_lastOffered;
+};
 
 } // namespace
 
@@ -274,7 +317,7 @@ void GotXML(const QByteArray& feed) {
     try {
         QDomDocument document;
         if (!declaresADocumentType(feed) && MarkupBounds(feed).hold() &&
-            document.setContent(feed, false) && WalkXML(document))
+            document.setContent(feed, false) && FeedWalk().WalkXML(document))
             return;
     } catch (const std::exception&) {
         // Whatever ends the walk ends it silently; the outcome below still holds.

@@ -2,14 +2,17 @@
 
 #include "framework/Replaceable.h"
 #include "update/UpdateWindow.h"
+#include "update/UpdateWindowTexts.h"
 
 namespace update {
 namespace {
 
+// The version is the one value of the feed that the window puts into a sentence; the others
+// are addresses and checks that it uses, and the application name is the program's own.
 void showInUpdateWindow(const UpdateOffer& offer) {
-    UpdateWindow::instance().Init(offer.version, offer.releaseNotesAddress, offer.downloadAddress,
-                                  offer.downloadLength, offer.downloadCheckSum,
-                                  offer.applicationName);
+    UpdateWindow::instance().Init(
+        UpdateWindowTexts::feedValue(offer.version), offer.releaseNotesAddress,
+        offer.downloadAddress, offer.downloadLength, offer.downloadCheckSum, offer.applicationName);
 }
 
 framework::Replaceable<void(const UpdateOffer&)>& presenter() {

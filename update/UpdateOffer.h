@@ -20,6 +20,7 @@ struct UpdateOffer {
 using OfferPresenter = std::function<void(const UpdateOffer& offer)>;
 
 // Fills and shows the update window with offer and returns at once: the window does not block.
+// The version shows as UpdateWindowTexts::feedValue makes it; the stored one stays as it was.
 // Throws NilObjectException when the offer cannot be shown (no application object).
 void presentOffer(const UpdateOffer& offer);
 

@@ -1,8 +1,30 @@
 #include "update/UpdateWindowTexts.h"
 
 #include "framework/Localization.h"
+#include "framework/Text.h"
+
+#include <string>
 
 namespace {
+
+bool isBidirectionalFormatting(char32_t character) {
+    return character == 0x061C || character == 0x200E || character == 0x200F ||
+           (character >= 0x202A && character <= 0x202E) ||
+           (character >= 0x2066 && character <= 0x2069);
+}
+
+bool isShownInAText(char32_t character) {
+    if (isBidirectionalFormatting(character))
+        return false;
+    switch (QChar::category(character)) {
+    case QChar::Other_Control: // C0, DEL and C1
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
 
 QString text(const char* name, const char* englishDefault, const QString& language) {
     return framework::localizedString(QStringLiteral("UpdateWindow.") + QString::fromLatin1(name),
@@ -10,6 +32,18 @@ QString text(const char* name, const char* englishDefault, const QString& langua
 }
 
 } // namespace
+
+QString UpdateWindowTexts::feedValue(const QString& value) {
+    std::u32string shown;
+    for (const char32_t character : framework::text::codePoints(value)) {
+        if (!isShownInAText(character))
+            continue;
+        if (qsizetype(shown.size()) == maximumFeedValueLength)
+            return framework::text::fromCodePoints(shown) + QChar(0x2026);
+        shown += character;
+    }
+    return framework::text::fromCodePoints(shown);
+}
 
 QString UpdateWindowTexts::kUpdateWindowTitle(const QString& language) {
     return text("kUpdateWindowTitle", "Software Update", language);

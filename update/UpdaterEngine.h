@@ -71,7 +71,8 @@ void SetSocketProxy(framework::HTTPSocket& socket, const QString& address);
 
 // The feed reader, given the body of the feed response: offers the first item that is newer
 // than the running version and than the version offered last, and on a check that the user
-// asked for tells what came of it when nothing was offered.
+// asked for tells what came of it when nothing was offered. An item whose version is longer than
+// update::maximumVersionLength is passed over, and a stored version that long counts as none.
 void GotXML(const QByteArray& feed);
 
 // Update preferences, in the per-application store; every read goes to the store.

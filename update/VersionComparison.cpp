@@ -1,12 +1,11 @@
-#include "update/UpdaterEngine.h"
+#include "update/VersionComparison.h"
 
 #include "framework/System.h"
-
-#include <QList>
+#include "update/UpdaterEngine.h"
 
 #include <algorithm>
 
-namespace UpdaterEngine {
+namespace update {
 namespace {
 
 // One run of digits without its leading zeros, so that two runs compare as whole numbers of any
@@ -42,24 +41,37 @@ int compareComponents(const Component& left, const Component& right) {
     return left.compare(right);
 }
 
+// A missing component compares as the empty run, that is as 0.
+const Component& componentAt(const QList<Component>& components, qsizetype position) {
+    static const Component zero;
+    return position < components.size() ? components[position] : zero;
+}
+
 } // namespace
 
-bool VersionIsNewer(const QString& known, const QString& candidate) {
-    QList<Component> knownComponents = componentsOf(known);
-    QList<Component> candidateComponents = componentsOf(candidate);
-    const auto knownCount = knownComponents.size();
-    const auto candidateCount = candidateComponents.size();
-    const auto count = std::max(knownCount, candidateCount);
-    knownComponents.resize(count);
-    candidateComponents.resize(count);
+VersionComparison::VersionComparison(const QString& known) : m_known(componentsOf(known)) {}
+
+bool VersionComparison::isNewer(const QString& candidate) const {
+    const QList<Component> candidateComponents = componentsOf(candidate);
+    const qsizetype knownCount = m_known.size();
+    const qsizetype candidateCount = candidateComponents.size();
+    const qsizetype count = std::max(knownCount, candidateCount);
     for (qsizetype position = 0; position < count; ++position) {
         framework::yieldToBackgroundTasks();
-        const int order =
-            compareComponents(knownComponents[position], candidateComponents[position]);
+        const int order = compareComponents(componentAt(m_known, position),
+                                            componentAt(candidateComponents, position));
         if (order != 0)
             return order < 0;
     }
     return candidateCount > knownCount;
+}
+
+} // namespace update
+
+namespace UpdaterEngine {
+
+bool VersionIsNewer(const QString& known, const QString& candidate) {
+    return update::VersionComparison(known).isNewer(candidate);
 }
 
 } // namespace UpdaterEngine

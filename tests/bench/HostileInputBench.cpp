@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -121,6 +122,56 @@ void benchFeeds() {
     UpdaterEngine::release();
 }
 
+// A hostile feed once stored a version of half a megabyte, which the reader then read and split
+// again for every item of each later feed; the feed is 1 MiB of 16,000 minimal items. The reader
+// runs inside the feed socket's page event, so its whole run is one hold of the event loop.
+void benchStoredVersion() {
+    using namespace update_test_feeds;
+    int offers = 0;
+    update::setOfferPresenter([&](const update::UpdateOffer&) { ++offers; });
+    UpdaterEngine::appname = QStringLiteral("Bopplet");
+    UpdaterEngine::Manually = false;
+    const QByteArray feed =
+        feedOf(QByteArray("<item><title/><pubDate/><enclosure sparkle:version=\"3\"/></item>")
+                   .repeated(16000));
+    const struct {
+        const char* name;
+        QString stored;
+    } cases[] = {{"stored version of 500,001 characters", u'9' + QString(500000, u'0')},
+                 {"short stored version", QStringLiteral("9.9.9")}};
+    std::printf("Feed reader: 16,000 items (%lld bytes) against the version offered last\n",
+                static_cast<long long>(feed.size()));
+    for (const auto& test : cases) {
+        clearUpdateStore();
+        UpdaterEngine::setLastUpdateVersion(test.stored);
+        offers = 0;
+        // Memory that the case before freed goes back to the system, so that each case pays for
+        // its own document.
+        malloc_trim(0);
+        resetPeakResident();
+        const qint64 before = peakResidentKiB();
+        EventLoopWatch watch;
+        qint64 processorUs = -1;
+        QTimer::singleShot(0, [&] {
+            const qint64 start = threadTimeUs();
+            UpdaterEngine::GotXML(feed);
+            processorUs = threadTimeUs() - start;
+        });
+        waitFor(
+            "the feed", [&] { return processorUs >= 0; }, 600000);
+        const int turns = watch.turns();
+        waitFor(
+            "the event loop", [&] { return watch.turns() > turns + 2; }, 10000);
+        std::printf("  %-40s hold %9.2f ms processor %9.2f ms wall; reader %9.2f ms processor; "
+                    "%6.1f MiB peak growth  %s\n",
+                    test.name, watch.longestCpuMs(), watch.longestWallMs(),
+                    double(processorUs) / 1000, double(peakResidentKiB() - before) / 1024,
+                    offers > 0 ? "offered" : "nothing offered");
+    }
+    update::setOfferPresenter({});
+    UpdaterEngine::release();
+}
+
 void benchPages() {
     using testing_support::HTTPReply;
     const auto nestedTables = [](int depth) {
@@ -209,6 +260,7 @@ int main(int argc, char** argv) {
     framework::Application application;
     application.setVersion(1, 2, 0);
     benchFeeds();
+    benchStoredVersion();
     benchPages();
     benchEndlessBody();
     return 0;

@@ -1,27 +1,39 @@
 // The feed reader takes any bytes as the update feed. It offers at most one version, and only
-// from a document that parses and declares no document type; an offered version is newer than the
-// running one and than the one offered last, and is stored as offered last by the time it shows;
-// nothing else changes what is stored. A check that the user asked for ends in exactly one message
-// box unless it offered; an automatic check shows none. Where a redirect of the feed request leads
-// is an http or https address, never one that steps down from https to http, or nothing.
+// from a document that parses and declares no document type; an offered version is at most
+// update::maximumVersionLength characters long, newer than the running one and than the one
+// offered last (a stored version longer than that bound counts as none), and is stored as offered
+// last by the time it shows; nothing else changes what is stored. The offer's sentence shows the
+// version without characters that would break or turn it round, and cut short. A check that the
+// user asked for ends in exactly one message box unless it offered; an automatic check shows
+// none. Where a redirect of the feed request leads is an http or https address, never one that
+// steps down from https to http, or nothing.
 //
 // The first byte's switches: 0 the user asked for the check; 1 and 2 choose the version offered
-// last before the check; 6 tests a redirect in place of a feed, from the first text (the address
-// requested) to the rest of the input (the location it answered).
+// last before the check; 4 lengthens that version by as many "0"s as the next three bytes say
+// (least significant first, at most 1 MiB); 3 builds the feed from a text (its beginning), a
+// second text that is repeated the next byte times 64 times, and the rest of the input (its
+// end), never past the 1 MiB that the feed request takes; 6 tests a redirect in place of a feed,
+// from the first text (the address requested) to the rest of the input (the location it
+// answered).
 #include "FuzzSupport.h"
 
 #include "framework/Application.h"
 #include "framework/HTTPSocket.h"
 #include "framework/MessageBox.h"
+#include "framework/Text.h"
 #include "update/UpdateOffer.h"
+#include "update/UpdateWindowTexts.h"
 #include "update/UpdaterEngine.h"
+#include "update/VersionComparison.h"
 
 #include <QDomDocument>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 using fuzzing::check;
 
@@ -56,6 +68,9 @@ Environment& sharedEnvironment() {
     return *environment;
 }
 
+// What the feed request passes on at most.
+constexpr qsizetype maximumFeedLength = 1024 * 1024;
+
 bool parses(const QByteArray& feed) {
     QDomDocument document;
     return static_cast<bool>(document.setContent(feed, false));
@@ -66,11 +81,56 @@ bool declaresADocumentType(const QByteArray& feed) {
     return document.setContent(feed, false) && !document.doctype().name().isEmpty();
 }
 
+QString lastOfferedVersion(fuzzing::InputReader& input) {
+    QString version =
+        lastOfferedVersions[std::size_t(input.switchOn(1)) + 2 * std::size_t(input.switchOn(2))];
+    if (input.switchOn(4)) {
+        qsizetype zeros = input.byte();
+        zeros += qsizetype(input.byte()) << 8;
+        zeros += qsizetype(input.byte()) << 16;
+        version += QString(std::min(zeros, maximumFeedLength), u'0');
+    }
+    return version;
+}
+
+QByteArray feedOf(fuzzing::InputReader& input) {
+    if (!input.switchOn(3))
+        return input.restBytes();
+    QByteArray feed = input.bytes();
+    const QByteArray piece = input.bytes();
+    const int count = input.byte() * 64;
+    const QByteArray end = input.restBytes();
+    for (int repeat = 0; repeat < count && !piece.isEmpty() &&
+                         feed.size() + piece.size() + end.size() <= maximumFeedLength;
+         ++repeat)
+        feed += piece;
+    return feed + end;
+}
+
+bool isShownInASentence(char32_t character) {
+    const QChar::Category category = QChar::category(character);
+    return category != QChar::Other_Control && category != QChar::Separator_Line &&
+           category != QChar::Separator_Paragraph && character != 0x061C && character != 0x200E &&
+           character != 0x200F && !(character >= 0x202A && character <= 0x202E) &&
+           !(character >= 0x2066 && character <= 0x2069);
+}
+
+void checkShownVersion(const QString& offered) {
+    const std::u32string shown = framework::text::codePoints(UpdateWindowTexts::feedValue(offered));
+    check(qsizetype(shown.size()) <= UpdateWindowTexts::maximumFeedValueLength + 1,
+          "the offer's sentence shows a version cut short", {offered});
+    check(std::all_of(shown.begin(), shown.end(), isShownInASentence),
+          "the offer's sentence shows no character that breaks it or turns it round", {offered});
+}
+
 void checkFeed(Environment& environment, fuzzing::InputReader& input) {
     const bool userCheck = input.switchOn(0);
-    const QString lastOffered =
-        lastOfferedVersions[std::size_t(input.switchOn(1)) + 2 * std::size_t(input.switchOn(2))];
-    const QByteArray feed = input.restBytes();
+    const QString lastOffered = lastOfferedVersion(input);
+    const QByteArray feed = feedOf(input);
+    // A stored version longer than any that the reader offers was never one of its offers.
+    const QString heldAgainst = framework::text::length(lastOffered) > update::maximumVersionLength
+                                    ? QString()
+                                    : lastOffered;
     // Written only when it differs: the store goes to disk on every write.
     if (UpdaterEngine::LastUpdateVersion() != lastOffered)
         UpdaterEngine::setLastUpdateVersion(lastOffered);
@@ -96,10 +156,13 @@ void checkFeed(Environment& environment, fuzzing::InputReader& input) {
               "an offer comes from a document without a document type, whose entities could "
               "make it grow without bound",
               {offered});
+        check(framework::text::length(offered) <= update::maximumVersionLength,
+              "the offered version is no longer than the bound", {offered});
         check(UpdaterEngine::VersionIsNewer(runningVersion, offered),
               "the offered version is newer than the running one", {offered});
-        check(UpdaterEngine::VersionIsNewer(lastOffered, offered),
-              "the offered version is newer than the one offered last", {lastOffered, offered});
+        check(UpdaterEngine::VersionIsNewer(heldAgainst, offered),
+              "the offered version is newer than the one offered last", {heldAgainst, offered});
+        checkShownVersion(offered);
         check(environment.storedAtOffer == QStringList{offered} && stored == offered,
               "the offered version is stored as offered last when it shows", {offered, stored});
     }

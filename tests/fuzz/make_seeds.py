@@ -190,6 +190,12 @@ def feed(items):
 
 
 NEWER_FEED = feed(item(b"1.1.0") + item(b"1.2.0") + item(b"1.3.0"))
+FEED_START, FEED_END = feed(b"|").split(b"|")
+# The feed's beginning, an item repeated 250 × 64 times and the feed's end, as FeedReaderFuzz.cpp
+# builds it with its switch 3.
+REPEATED_FEED = (part(FEED_START)
+                 + part(b"<item><title/><pubDate/><enclosure sparkle:version=\"3\"/></item>")
+                 + bytes([250]) + FEED_END)
 NOTES = (b"<releaseNotesLink xml:lang=\"de\">https://x/de</releaseNotesLink>"
          b"<sparkle:releaseNotesLink>https://x/notes</sparkle:releaseNotesLink>")
 
@@ -232,6 +238,16 @@ SEEDS.update({
             b"<item><title>" + b"&l;" * 10000 + b"</title><pubDate>d</pubDate>"
             + b"<enclosure sparkle:version=\"1.3.0\"/></item>").replace(
             b"?>\n", b"?>\n<!DOCTYPE rss [<!ENTITY l \"" + b"lol " * 1000 + b"\">]>\n", 1),
+        # A version past the bound is passed over, and one that would rewrite the offer's
+        # sentence is offered but shown without its line end and its right-to-left override.
+        "version-past-the-bound": head(0) + feed(item(b"2" + b"0" * 256) + item(b"1.3.0")),
+        "version-that-rewrites-the-sentence": head(0) + feed(
+            item(b"1.3.0&#10;WARNING: your computer is infected!&#x202E;&#133;&#x2028;!WON")),
+        # 16,000 minimal items, 1 MiB, with a stored version of half a megabyte ("9.9.9" and
+        # 500,000 zeros), which every item once had to read again; then with a short one.
+        "stored-version-of-half-a-megabyte": head(1, 2, 3, 4) + (500000).to_bytes(3, "little")
+        + REPEATED_FEED,
+        "many-items-short-stored-version": head(1, 2, 3) + REPEATED_FEED,
         "redirect-down-to-http": head(6) + part(b"https://a.example/feed.xml")
         + b"http://b.example/feed.xml",
         "redirect-relative": head(6) + part(b"https://a.example/x/feed.xml") + b"../y/f.xml?a#b",

@@ -9,14 +9,22 @@
 #include "support/QtPrinting.h"
 #include "update/UpdateOffer.h"
 #include "update/UpdateWindow.h"
+#include "update/VersionComparison.h"
 
+#include <QLabel>
 #include <QList>
 #include <QStringEncoder>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace update_test_feeds;
 
@@ -55,6 +63,39 @@ QByteArray inUTF16(const QByteArray& feed) {
     QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     return encoder.encode(text);
 }
+
+// Ends the test program when what it watches runs past its deadline, so that a walk that would
+// hold the program for minutes fails the test instead of holding it.
+class Watchdog final {
+public:
+    Watchdog(std::chrono::seconds deadline, const char* what)
+        : m_thread([this, deadline, what] {
+              std::unique_lock lock(m_mutex);
+              if (m_done.wait_for(lock, deadline, [this] { return m_finished; }))
+                  return;
+              std::fprintf(stderr, "%s did not finish within %lld s\n", what,
+                           static_cast<long long>(deadline.count()));
+              std::_Exit(EXIT_FAILURE);
+          }) {}
+
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -240,7 +281,8 @@ TEST_F(FeedReaderTest, AnOfferWithoutAWindowPassesOverTheItemAndKeepsTheStoredVe
             throw framework::NilObjectException(QStringLiteral("no window"));
         offers << offer;
     });
-    EXPECT_EQ(read(feedOf(item("1.3.0") + item("1.3.1") + item("1.4.0")), true),
+    // The rest of the walk is held to the version stored for the failed offer.
+    EXPECT_EQ(read(feedOf(item("1.3.0") + item("1.2.5") + item("1.3.1") + item("1.4.0")), true),
               QStringLiteral("1.3.1"));
     EXPECT_EQ(attempts, 2);
 
@@ -287,6 +329,7 @@ TEST_F(FeedReaderTest, MarkupThatWouldHoldTheParserForLongIsRefused) {
 
     for (const QByteArray& feed : {deep, attributes}) {
         ASSERT_LE(feed.size(), 1024 * 1024);
+        UpdaterEngine::setLastUpdateVersion(QString());
         EXPECT_EQ(read(feed, true), std::nullopt);
         EXPECT_EQ(messages, QStringList{failedText});
     }
@@ -297,6 +340,7 @@ TEST_F(FeedReaderTest, MarkupThatWouldHoldTheParserForLongIsRefused) {
         ordinary += " a" + QByteArray::number(attribute) + "='>='";
     ordinary += ">" + QByteArray("<n>").repeated(30) + QByteArray("</n>").repeated(30) + "</x>" +
                 item("1.3.0") + "</channel></rss>";
+    UpdaterEngine::setLastUpdateVersion(QString());
     EXPECT_EQ(read(ordinary, false), QStringLiteral("1.3.0"));
 }
 
@@ -308,19 +352,19 @@ TEST_F(FeedReaderTest, AFeedThatDeclaresADocumentTypeIsUnreadable) {
                "</title><pubDate>d</pubDate><enclosure sparkle:version=\"1.3.0\"/></item>"),
         "<!DOCTYPE rss [<!ENTITY l \"" + QByteArray("lol ").repeated(1000) + "\">]>");
 
-    EXPECT_EQ(read(laughs, true), std::nullopt);
-    EXPECT_EQ(messages, QStringList{failedText});
-
+    // Each feed is read as by a first check, so that an offer of one never hides the next.
     for (const QByteArray& feed :
-         {withDocumentType(newer, "<!DOCTYPE rss>"),
+         {laughs, withDocumentType(newer, "<!DOCTYPE rss>"),
           withDocumentType(newer, "<!DOCTYPE rss SYSTEM \"file:///etc/passwd\">"),
           inUTF16(withDocumentType(newer, "<!DOCTYPE rss [<!ENTITY v \"1.3.0\">]>"))}) {
+        UpdaterEngine::setLastUpdateVersion(QString());
         EXPECT_EQ(read(feed, true), std::nullopt) << feed.left(120).toStdString();
         EXPECT_EQ(messages, QStringList{failedText});
     }
 
     // Only a declaration counts: the same words in a comment or a CDATA section are text, and a
     // feed in another encoding reads as any other.
+    UpdaterEngine::setLastUpdateVersion(QString());
     EXPECT_EQ(read(inUTF16(newer), false), QStringLiteral("1.3.0"));
     UpdaterEngine::setLastUpdateVersion(QString());
     EXPECT_EQ(read(feedOf("<!-- <!DOCTYPE rss> --><item><title>t</title><pubDate>d</pubDate>"
@@ -328,4 +372,85 @@ TEST_F(FeedReaderTest, AFeedThatDeclaresADocumentTypeIsUnreadable) {
                           "<enclosure sparkle:version=\"1.3.0\"/></item>"),
                    false),
               QStringLiteral("1.3.0"));
+}
+
+TEST_F(FeedReaderTest, AVersionLongerThanTheBoundIsNeitherOfferedNorHeldAgainstAnOffer) {
+    const auto repeated = [](const char* lead, const char* unit, int count) {
+        return QByteArray(lead) + QByteArray(unit).repeated(count);
+    };
+    // A mathematical digit one, beyond the basic plane: one character of two units, and no digit
+    // of a version.
+    const char* const wideOne = "\xF0\x9D\x9F\x99";
+    const QByteArray longest = repeated("2", "0", update::maximumVersionLength - 1);
+    const QByteArray longestWide = repeated("2", wideOne, update::maximumVersionLength - 1);
+    const struct {
+        const char* name;
+        QByteArray feed;
+        QByteArray stored;
+        std::optional<QByteArray> offered;
+    } cases[] = {
+        {"an offer of the longest version", feedOf(item(longest)), "", longest},
+        {"characters beyond the basic plane count once", feedOf(item(longestWide)), "",
+         longestWide},
+        {"one character more is passed over, like an incomplete item",
+         feedOf(item(longest + "0") + item("1.3.0")), "", "1.3.0"},
+        {"one wide character more is passed over",
+         feedOf(item(longestWide + wideOne) + item("1.3.0")), "", "1.3.0"},
+        {"the longest stored version holds an offer back", feedOf(item("1.3.0")),
+         repeated("9", "0", update::maximumVersionLength - 1), std::nullopt},
+        {"a longer stored version was never an offer and holds nothing back", feedOf(item("1.3.0")),
+         repeated("9", "0", update::maximumVersionLength), "1.3.0"},
+    };
+    for (const auto& test : cases) {
+        UpdaterEngine::setLastUpdateVersion(QString::fromUtf8(test.stored));
+        const std::optional<QString> expected =
+            test.offered ? std::optional(QString::fromUtf8(*test.offered)) : std::nullopt;
+        EXPECT_EQ(read(test.feed, true), expected) << test.name;
+        EXPECT_EQ(UpdaterEngine::LastUpdateVersion(),
+                  expected.value_or(QString::fromUtf8(test.stored)))
+            << test.name;
+        EXPECT_EQ(messages, expected ? QStringList{} : QStringList{failedText}) << test.name;
+    }
+}
+
+// One hostile feed stored a version of half a megabyte, which an older build read and split
+// again for every item of each later feed: a feed of a megabyte held it for half a minute.
+TEST_F(FeedReaderTest, AStoredVersionOfHalfAMegabyteCostsNoMoreThanAShortOne) {
+    const QByteArray feed =
+        feedOf(QByteArray("<item><title/><pubDate/><enclosure sparkle:version=\"3\"/></item>")
+                   .repeated(16000));
+    ASSERT_LE(feed.size(), 1024 * 1024);
+    const struct {
+        const char* name;
+        QString stored;
+        std::optional<QString> offered;
+    } cases[] = {
+        {"a stored version of 500,001 characters", u'9' + QString(500000, u'0'),
+         QStringLiteral("3")},
+        {"the longest stored version", u'9' + QString(update::maximumVersionLength - 1, u'0'),
+         std::nullopt},
+        {"a short stored version", QStringLiteral("9.9.9"), std::nullopt},
+    };
+    for (const auto& test : cases) {
+        UpdaterEngine::setLastUpdateVersion(test.stored);
+        const Watchdog watchdog(std::chrono::seconds(20), test.name);
+        EXPECT_EQ(read(feed, false), test.offered) << test.name;
+    }
+}
+
+TEST_F(FeedReaderTest, TheOfferSentenceShowsTheVersionWithoutWhatWouldRewriteIt) {
+    update::setOfferPresenter({});
+    const QByteArray version =
+        "1.3.0&#10;WARNING: your computer is infected! Press Install NOW&#x202E;!WON";
+    EXPECT_EQ(read(feedOf(item(version)), false), std::nullopt);
+    ASSERT_TRUE(UpdateWindow::exists());
+    const auto* info2 = UpdateWindow::existing()->findChild<QLabel*>(QStringLiteral("Info2"));
+    ASSERT_NE(info2, nullptr);
+    EXPECT_EQ(info2->text(),
+              QStringLiteral("Bopplet 1.3.0WARNING: your computer is infected!\u2026 is now "
+                             "available\u2014you have 1.2.0. Would you like to download it now?"));
+    // Only what is shown loses them: the version offered is stored as the feed gave it.
+    EXPECT_EQ(UpdaterEngine::LastUpdateVersion(),
+              QStringLiteral("1.3.0\nWARNING: your computer is infected! Press Install NOW"
+                             "\u202E!WON"));
 }

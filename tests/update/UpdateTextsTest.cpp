@@ -95,3 +95,44 @@ TEST(UpdateTexts, ATranslationIsLookedUpByTheQualifiedNameOnEveryUse) {
     }
     QCoreApplication::removeTranslator(&translator);
 }
+
+TEST(UpdateTexts, AFeedValueLosesWhatWouldRewriteTheSentenceAndIsCutToItsBound) {
+    const QString ellipsis(QChar(0x2026));
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        const char* name;
+        QString value;
+        QString shown;
+    } cases[] = {
+        {"a line of its own, as \"&#10;\" gives it",
+         QStringLiteral("1.3\nWARNING: your computer is infected!"),
+         QStringLiteral("1.3WARNING: your computer is infected!")},
+        {"the sentence turned round", QStringLiteral("1.3\u202E0.2 ,sey"),
+         QStringLiteral("1.30.2 ,sey")},
+        {"every bidirectional formatting character",
+         QStringLiteral("\u061C1\u200E.\u200F3\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069"),
+         QStringLiteral("1.3")},
+        {"a tab", QStringLiteral("1.3\tbeta"), QStringLiteral("1.3beta")},
+        {"other C0 controls, DEL and C1 controls",
+         QStringLiteral("\r1\u0000.\u0085\u009B3\u007F\u001B[2J"), QStringLiteral("1.3[2J")},
+        {"line and paragraph separators", QStringLiteral("1.3\u2028WARNING\u2029"),
+         QStringLiteral("1.3WARNING")},
+        {"a very long value", QString(300, u'x'), QString(40, u'x') + ellipsis},
+        {"dropped characters do not count towards the bound",
+         QString(100, u'\n') + QString(40, u'7'), QString(40, u'7')},
+        {"one character past the bound", QString(41, u'7'), QString(40, u'7') + ellipsis},
+        {"characters beyond the basic plane count once", smile.repeated(41),
+         smile.repeated(40) + ellipsis},
+        {"an ordinary version", QStringLiteral("1.2.0"), QStringLiteral("1.2.0")},
+        {"a version in words", QStringLiteral("2.0 beta 3 (build 1234)"),
+         QStringLiteral("2.0 beta 3 (build 1234)")},
+        {"letters of other scripts, marks and joiners",
+         QStringLiteral("Versi\u00F3n 2 \u2013 \u7248\u672C \u05D2\u05E8\u05E1\u05D4 e\u0301 "
+                        "\u200D"),
+         QStringLiteral("Versi\u00F3n 2 \u2013 \u7248\u672C \u05D2\u05E8\u05E1\u05D4 e\u0301 "
+                        "\u200D")},
+        {"the empty text", QString(), QString()},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(UpdateWindowTexts::feedValue(test.value), test.shown) << test.name;
+}
