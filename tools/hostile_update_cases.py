@@ -564,11 +564,20 @@ def case_fifo(case):
     started = offer_and_later(case, row, "fifo")
     if started:
         started.quit()
+        # Whoever waits in the pipe's opening is let go by this; the case is over by then.
         reading = pipe_has_reader(fifo)
         row.check("pipe opened", not reading,
                   "the named pipe in the working folder is left alone"
                   + (": the program holds it open" if reading else ""))
+        no_resources_asked(case, row)
     return [row]
+
+
+def no_resources_asked(case, row):
+    asked = [entry["path"] for entry in case.events("request", "other")]
+    row.check("resource asked", not asked,
+              "nothing but the feed and the page is asked for"
+              + (f": {', '.join(asked)}" if asked else ""))
 
 
 def case_picture(case):
@@ -583,6 +592,7 @@ def case_picture(case):
         row.check("picture opened", feeder.opened == 0,
                   f"the picture at an absolute path is never opened (opened {feeder.opened} "
                   "times)")
+        no_resources_asked(case, row)
     return [row]
 
 
