@@ -71,14 +71,16 @@ Environment& sharedEnvironment() {
 // What the feed request passes on at most.
 constexpr qsizetype maximumFeedLength = 1024 * 1024;
 
-bool parses(const QByteArray& feed) {
-    QDomDocument document;
-    return static_cast<bool>(document.setContent(feed, false));
-}
+// The feed as Qt's parser reads it; parsed once, since a feed of 1 MiB takes a while.
+struct ParsedFeed {
+    bool parses = false;
+    bool declaresADocumentType = false;
+};
 
-bool declaresADocumentType(const QByteArray& feed) {
+ParsedFeed parsed(const QByteArray& feed) {
     QDomDocument document;
-    return document.setContent(feed, false) && !document.doctype().name().isEmpty();
+    const bool parses = static_cast<bool>(document.setContent(feed, false));
+    return {parses, parses && !document.doctype().name().isEmpty()};
 }
 
 QString lastOfferedVersion(fuzzing::InputReader& input) {
@@ -151,8 +153,9 @@ void checkFeed(Environment& environment, fuzzing::InputReader& input) {
               {lastOffered, stored});
     } else {
         const QString offered = offers.first().version;
-        check(parses(feed), "an offer comes from a document that parses", {offered});
-        check(!declaresADocumentType(feed),
+        const ParsedFeed document = parsed(feed);
+        check(document.parses, "an offer comes from a document that parses", {offered});
+        check(!document.declaresADocumentType,
               "an offer comes from a document without a document type, whose entities could "
               "make it grow without bound",
               {offered});
@@ -175,7 +178,7 @@ void checkFeed(Environment& environment, fuzzing::InputReader& input) {
         check(messages.first() == current ||
                   messages.first() == UpdaterEngine::kFailedToFindUpdate(),
               "the message tells the outcome of the check", {messages.first()});
-        check(messages.first() != current || parses(feed),
+        check(messages.first() != current || parsed(feed).parses,
               "only a document that parses tells of the current version");
     }
 }

@@ -244,10 +244,9 @@ SEEDS.update({
         "version-that-rewrites-the-sentence": head(0) + feed(
             item(b"1.3.0&#10;WARNING: your computer is infected!&#x202E;&#133;&#x2028;!WON")),
         # 16,000 minimal items, 1 MiB, with a stored version of half a megabyte ("9.9.9" and
-        # 500,000 zeros), which every item once had to read again; then with a short one.
+        # 500,000 zeros), which every item once had to read again.
         "stored-version-of-half-a-megabyte": head(1, 2, 3, 4) + (500000).to_bytes(3, "little")
         + REPEATED_FEED,
-        "many-items-short-stored-version": head(1, 2, 3) + REPEATED_FEED,
         "redirect-down-to-http": head(6) + part(b"https://a.example/feed.xml")
         + b"http://b.example/feed.xml",
         "redirect-relative": head(6) + part(b"https://a.example/x/feed.xml") + b"../y/f.xml?a#b",
