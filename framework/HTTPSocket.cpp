@@ -114,6 +114,10 @@ void HTTPSocket::setHTTPProxyPort(int port) {
     m_proxyPort = port;
 }
 
+void HTTPSocket::setBodyDelivery(BodyDelivery delivery) {
+    m_bodyDelivery = delivery;
+}
+
 bool HTTPSocket::isBusy() const {
     return !m_reply.isNull();
 }
@@ -162,13 +166,14 @@ void HTTPSocket::readAvailable() {
         return;
     if (m_stallTimeoutMs > 0)
         m_stallTimeout.start(m_stallTimeoutMs);
-    if (exceedsMaximum(m_body.size() + data.size())) {
+    if (exceedsMaximum(m_received + data.size())) {
         fail(SocketError::ResponseTooLarge);
         return;
     }
-    m_body += data;
-    raise("HTTPSocket.ReceiveProgress", onReceiveProgress, qint64(m_body.size()), announcedLength(),
-          data);
+    m_received += data.size();
+    if (m_bodyDelivery == BodyDelivery::Whole)
+        m_body += data;
+    raise("HTTPSocket.ReceiveProgress", onReceiveProgress, m_received, announcedLength(), data);
 }
 
 void HTTPSocket::finishReply() {
@@ -208,6 +213,7 @@ void HTTPSocket::abandonTransfer() {
     m_timeout.stop();
     m_stallTimeout.stop();
     m_body.clear();
+    m_received = 0;
     if (!m_reply)
         return;
     QNetworkReply* reply = m_reply;

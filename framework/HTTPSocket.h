@@ -38,11 +38,21 @@ constexpr bool isRedirect(int status) {
 // that is not http or https, or a step down from https to http.
 QString redirectTarget(const QString& requestedAddress, const QString& location);
 
+// How the body of a response reaches the socket's owner.
+enum class BodyDelivery {
+    // Whole in memory through onPageReceived, and in pieces through onReceiveProgress as well.
+    Whole,
+    // Only in pieces through onReceiveProgress: onPageReceived brings an empty body, and the
+    // socket keeps nothing of it.
+    InPieces,
+};
+
 // An asynchronous HTTP client for one request at a time, over Qt Network. The response arrives
-// whole in memory through onPageReceived, whatever its status (4xx and 5xx too); a redirect is
-// reported there and never followed. A request that brings no response ends in onError. Every
-// event runs under the framework's dispatch guard. The owner of the socket owns it; destroying
-// it, or close(), abandons the transfer under way without any further event.
+// through onPageReceived, whatever its status (4xx and 5xx too), its body as the delivery says
+// (whole by default); a redirect is reported there and never followed. A request that brings no
+// response ends in onError. Every event runs under the framework's dispatch guard. The owner of the
+// socket owns it; destroying it, or close(), abandons the transfer under way without any further
+// event.
 class HTTPSocket : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +79,8 @@ public:
     // and what arrived of it is dropped. The maximum is for the page that redirects lead to: a
     // redirect's own body may hold 64 KiB whatever the maximum.
     void setMaximumLength(qint64 maximumLength) { m_maximumLength = maximumLength; }
+    // Set before the request; the maximum length counts the bytes received either way.
+    void setBodyDelivery(BodyDelivery delivery);
 
     // Starts a GET of address and returns at once; a transfer still under way is abandoned
     // first. Only http and https addresses are requested: anything else ends in onError with
@@ -99,6 +111,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     QString m_address;
     QByteArray m_body;
+    qint64 m_received = 0;
+    BodyDelivery m_bodyDelivery = BodyDelivery::Whole;
     QTimer m_timeout;
     QTimer m_stallTimeout;
     QString m_proxyAddress;

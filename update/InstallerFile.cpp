@@ -1,9 +1,9 @@
 #include "update/InstallerFile.h"
 
-#include "framework/BinaryStream.h"
 #include "framework/SpecialFolder.h"
 
-#include <QCryptographicHash>
+#include <system_error>
+#include <thread>
 
 namespace update {
 namespace {
@@ -37,22 +37,22 @@ std::optional<NewFile> createInstallerFile() {
     return std::nullopt;
 }
 
+// The system frees a removed file's blocks when its last descriptor closes, which takes about
+// 40 ms a GiB: a file of the largest length would hold Cancel for longer than a click may take.
+void closeElsewhere(framework::Handle<framework::BinaryStream> stream) {
+    if (stream.isNil())
+        return;
+    try {
+        std::thread([closing = std::move(stream)]() mutable { closing.reset(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the work, and the file with it, closed here as it went.
+    }
+}
+
 } // namespace
 
 QString md5Text(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
-
-InstallerCheck checkInstaller(int status, const QByteArray& body, int expectedLength,
-                              const QString& expectedChecksum, ChecksumRule rule) {
-    if (!isSuccess(status) || expectedLength <= 0 || body.size() != expectedLength)
-        return InstallerCheck::WrongLength;
-    if (expectedChecksum.isEmpty())
-        return rule == ChecksumRule::Required ? InstallerCheck::WrongChecksum
-                                              : InstallerCheck::Passed;
-    return md5Text(body).compare(expectedChecksum, Qt::CaseInsensitive) == 0
-               ? InstallerCheck::Passed
-               : InstallerCheck::WrongChecksum;
 }
 
 QString installerName(int number) {
@@ -61,16 +61,73 @@ QString installerName(int number) {
     return QStringLiteral("install%1.exe").arg(number);
 }
 
-std::optional<framework::FolderItem> writeInstaller(const QByteArray& body) {
-    std::optional<NewFile> file = createInstallerFile();
-    if (!file)
+InstallerFile::~InstallerFile() {
+    removeFile();
+}
+
+void InstallerFile::append(const QByteArray& piece) {
+    if (piece.isEmpty())
+        return;
+    m_length += piece.size();
+    m_digest.addData(piece);
+    write(piece);
+}
+
+void InstallerFile::write(const QByteArray& piece) {
+    if (m_writeFailed)
+        return;
+    if (!m_file) {
+        std::optional<NewFile> file = createInstallerFile();
+        if (!file) {
+            m_writeFailed = true;
+            return;
+        }
+        m_file = std::move(file->item);
+        m_stream = std::move(file->stream);
+    }
+    if (m_stream->write(piece))
+        return;
+    // A full disc is freed at once, not when the download ends.
+    m_writeFailed = true;
+    removeFile();
+}
+
+void InstallerFile::discard() {
+    removeFile();
+    m_digest.reset();
+    m_length = 0;
+    m_writeFailed = false;
+}
+
+InstallerCheck InstallerFile::check(int status, int expectedLength, const QString& expectedChecksum,
+                                    ChecksumRule rule) {
+    if (!isSuccess(status) || expectedLength <= 0 || m_length != expectedLength)
+        return InstallerCheck::WrongLength;
+    if (expectedChecksum.isEmpty())
+        return rule == ChecksumRule::Required ? InstallerCheck::WrongChecksum
+                                              : InstallerCheck::Passed;
+    const QString digest = QString::fromLatin1(m_digest.result().toHex());
+    return digest.compare(expectedChecksum, Qt::CaseInsensitive) == 0
+               ? InstallerCheck::Passed
+               : InstallerCheck::WrongChecksum;
+}
+
+std::optional<framework::FolderItem> InstallerFile::take() {
+    if (m_writeFailed || !m_file || !m_stream->close()) {
+        removeFile();
         return std::nullopt;
-    const bool written = file->stream->write(body);
-    const bool closed = file->stream->close();
-    if (written && closed)
-        return std::move(file->item);
-    file->item.remove();
-    return std::nullopt;
+    }
+    std::optional<framework::FolderItem> file = std::move(m_file);
+    m_file.reset();
+    m_stream.reset();
+    return file;
+}
+
+void InstallerFile::removeFile() {
+    if (m_file)
+        m_file->remove();
+    m_file.reset();
+    closeElsewhere(std::move(m_stream));
 }
 
 } // namespace update

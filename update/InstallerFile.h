@@ -1,8 +1,11 @@
 #pragma once
 
+#include "framework/BinaryStream.h"
 #include "framework/FolderItem.h"
+#include "framework/Handle.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <optional>
@@ -19,18 +22,48 @@ enum class ChecksumRule { WhenGiven, Required };
 // The MD5 digest of bytes as lower-case hexadecimal text, the form the feed gives.
 QString md5Text(const QByteArray& bytes);
 
-// A response proves the installer only with a 2xx status, exactly expectedLength bytes (a length
-// of 0 or less proves nothing) and, when there is one or the rule requires one, the checksum,
-// letter case ignored.
-InstallerCheck checkInstaller(int status, const QByteArray& body, int expectedLength,
-                              const QString& expectedChecksum, ChecksumRule rule);
-
 // "install.exe" for 0, "install" + number + ".exe" after that.
 QString installerName(int number);
 
-// Writes body to a new file in the temporary folder under the first installer name that is
-// free, never over anything that has the name (a link included). Nothing when no file can be
-// made, or when the write fails; a file that was not written whole is deleted.
-std::optional<framework::FolderItem> writeInstaller(const QByteArray& body);
+// The body of the installer's response as it arrives: each piece is written at once to a new
+// file in the temporary folder and added to a running MD5 digest, so that memory stays the same
+// whatever length the feed states or the server sends. The file is made at the first piece,
+// under the first installer name that is free, never over anything that has the name (a link
+// included). It is deleted as soon as a write fails, and whenever it is not taken: on discard()
+// and when this object goes. Owned by the update window, one response at a time.
+class InstallerFile final {
+public:
+    InstallerFile() = default;
+    ~InstallerFile();
+    InstallerFile(const InstallerFile&) = delete;
+    InstallerFile& operator=(const InstallerFile&) = delete;
+
+    // The next bytes of the body, in the order they arrived.
+    void append(const QByteArray& piece);
+    // Deletes what arrived so far, for a body that is no installer (a redirect's) or one that
+    // failed; the next piece starts a new file.
+    void discard();
+
+    // The body proves the installer only with a 2xx status, exactly expectedLength bytes (a
+    // length of 0 or less proves nothing) and, when there is one or the rule requires one, the
+    // checksum, letter case ignored. Once the whole body has arrived.
+    InstallerCheck check(int status, int expectedLength, const QString& expectedChecksum,
+                         ChecksumRule rule);
+    // Closes the file and hands it over, to stay in the temporary folder. Nothing when no file
+    // could be made, or when it was not written whole; then no file is left either.
+    std::optional<framework::FolderItem> take();
+
+private:
+    void write(const QByteArray& piece);
+    void removeFile();
+
+    std::optional<framework::FolderItem> m_file;
+    framework::Handle<framework::BinaryStream> m_stream;
+    QCryptographicHash m_digest{QCryptographicHash::Md5};
+    qint64 m_length = 0;
+    // A file could not be made or written: the rest of the body is measured and digested only,
+    // so that its checks still come first.
+    bool m_writeFailed = false;
+};
 
 } // namespace update

@@ -168,12 +168,14 @@ void UpdateWindow::createSocket() {
     socket->setParent(this);
     sock = socket.release();
     sock->setObjectName(QStringLiteral("sock"));
+    // The installer may be as long as the feed says: it goes to its file piece by piece.
+    sock->setBodyDelivery(framework::BodyDelivery::InPieces);
     sock->onError = [this](framework::SocketError error) { sock_Error(error); };
     sock->onPageReceived =
         [this](const QString& address, int status, const framework::InternetHeaders& headers,
                const QByteArray& content) { sock_PageReceived(address, status, headers, content); };
-    sock->onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray&) {
-        sock_ReceiveProgress(received, total);
+    sock->onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray& newData) {
+        sock_ReceiveProgress(received, total, newData);
     };
 }
 
@@ -273,6 +275,7 @@ void UpdateWindow::eventClose() {
     // However the window goes, a download goes with it, and nothing it still sends is heard.
     m_closed = true;
     sock->close();
+    m_installer.discard();
     web->loadURL(QString());
     EnableCancelButtonTimer->setMode(framework::TimerMode::Off);
     forget(this);
@@ -317,9 +320,11 @@ void UpdateWindow::EnableCancelButtonTimer_Action() {
     CancelButton->setEnabled(true);
 }
 
-void UpdateWindow::sock_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes) {
+void UpdateWindow::sock_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes,
+                                        const QByteArray& newData) {
     if (!isOpen())
         return;
+    m_installer.append(newData);
     // Without a total from the server, the feed's length stands in; neither may be 0.
     const qint64 total = totalBytes > 0 ? totalBytes : DownloadLength;
     if (total <= 0)
@@ -328,12 +333,15 @@ void UpdateWindow::sock_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes)
     bar->setValue(int(std::clamp(percent, 0.0, double(progressMaximum))));
 }
 
+// The body came in pieces, so the page brings none.
 void UpdateWindow::sock_PageReceived(const QString& address, int status,
                                      const framework::InternetHeaders& headers,
-                                     const QByteArray& content) {
+                                     const QByteArray& /*content*/) {
     if (!isOpen())
         return;
     if (framework::isRedirect(status)) {
+        // Its body was no installer; the next response starts a new file.
+        m_installer.discard();
         ++RedirectCount;
         if (RedirectCount >= redirectLimit) {
             UpdaterEngine::DisplayError(QStringLiteral("Too many redirects on download."));
@@ -350,12 +358,13 @@ void UpdateWindow::sock_PageReceived(const QString& address, int status,
         sock->get(target);
         return;
     }
-    SockPageReceived(status, content);
+    SockPageReceived(status);
 }
 
 void UpdateWindow::sock_Error(framework::SocketError error) {
     if (!isOpen())
         return;
+    m_installer.discard();
     // The body grew past the installer's length: the length test failed, not the network.
     if (error == framework::SocketError::ResponseTooLarge) {
         framework::msgBox(UpdateWindowTexts::kFailedToDownloadFile());
@@ -372,24 +381,26 @@ void UpdateWindow::SockError(int code) {
         QStringLiteral("\n\n") + number + networkErrorDetail(code));
 }
 
-void UpdateWindow::SockPageReceived(int status, const QByteArray& content) {
+void UpdateWindow::SockPageReceived(int status) {
     const update::ChecksumRule rule =
         m_plainHTTP ? update::ChecksumRule::Required : update::ChecksumRule::WhenGiven;
-    switch (update::checkInstaller(status, content, DownloadLength, DownloadCheckSum, rule)) {
+    switch (m_installer.check(status, DownloadLength, DownloadCheckSum, rule)) {
     case update::InstallerCheck::WrongLength:
+        m_installer.discard();
         framework::msgBox(UpdateWindowTexts::kFailedToDownloadFile());
         return;
     case update::InstallerCheck::WrongChecksum:
+        m_installer.discard();
         framework::msgBox(UpdateWindowTexts::kFailedToDownloadFile2());
         return;
     case update::InstallerCheck::Passed:
         break;
     }
-    launchInstaller(content);
+    launchInstaller();
 }
 
-void UpdateWindow::launchInstaller(const QByteArray& content) {
-    const std::optional<framework::FolderItem> installer = update::writeInstaller(content);
+void UpdateWindow::launchInstaller() {
+    const std::optional<framework::FolderItem> installer = m_installer.take();
     if (!installer) {
         // Forgotten, so that the next check offers the version again.
         UpdaterEngine::setLastUpdateVersion(QString());

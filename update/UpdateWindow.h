@@ -2,6 +2,7 @@
 
 #include "framework/SingleInstance.h"
 #include "framework/Window.h"
+#include "update/InstallerFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,8 @@ enum class SocketError;
 // The update window: offers a newer version with its release notes and, when the user agrees,
 // downloads, checks and starts its installer, then quits the program. One at a time; the feed
 // reader makes it hidden and Init fills and shows it. Closing it (Later, Skip, Cancel or the
-// close box) ends it for good, a download with it; the next offer makes a new one.
+// close box) ends it for good, a download with it; the next offer makes a new one. The installer
+// goes to its file as it arrives, and nothing of it runs before the whole of it passed the checks.
 class UpdateWindow final : public framework::Window,
                            public framework::SingleInstance<UpdateWindow> {
     Q_OBJECT
@@ -66,12 +68,12 @@ private:
     void EnableCancelButtonTimer_Action();
     void sock_PageReceived(const QString& address, int status,
                            const framework::InternetHeaders& headers, const QByteArray& content);
-    void sock_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes);
+    void sock_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData);
     void sock_Error(framework::SocketError error);
     void SockError(int code);
-    void SockPageReceived(int status, const QByteArray& content);
+    void SockPageReceived(int status);
 
-    void launchInstaller(const QByteArray& content);
+    void launchInstaller();
     bool isOpen() const { return !m_closed; }
 
     QLabel* Info2 = nullptr;
@@ -89,6 +91,8 @@ private:
     QString DownloadCheckSum;
     // Redirect responses of this window's download; never lowered.
     int RedirectCount = 0;
+    // The body of the download's response under way.
+    update::InstallerFile m_installer;
     // Whether the feed or the download went over plain http: then the installer must match a
     // checksum.
     bool m_plainHTTP = false;

@@ -1,7 +1,8 @@
 // What hostile answers to the updater's requests cost: the feed reader's time and memory for
 // feeds built to hold the parser, the release-notes viewer's longest hold of the event loop for
 // pages built to hold Qt's layout engine, and what an endless body sends and takes while the
-// main thread is busy. Everything is served on the loopback interface, in a temporary home.
+// main thread is busy, and what an installer download costs whose feed states 2 GiB while its
+// server never stops. Everything is served on the loopback interface, in a temporary home.
 // Usage: bopplet_hostile_input_bench
 #include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"
@@ -10,13 +11,22 @@
 #include "update/UpdateFeeds.h"
 
 #include "framework/Application.h"
+#include "framework/FileLauncher.h"
+#include "framework/FolderItem.h"
 #include "framework/HTMLViewer.h"
 #include "framework/HTTPSocket.h"
+#include "framework/MessageBox.h"
+#include "framework/Timer.h"
+#include "update/SystemProxy.h"
 #include "update/UpdateOffer.h"
+#include "update/UpdateWindow.h"
 #include "update/UpdaterEngine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -251,6 +261,75 @@ void benchEndlessBody() {
     }
 }
 
+// The feed states the largest length there is and the server sends for ever: the download runs
+// for a few seconds with the event loop free, then Cancel ends it.
+void benchEndlessDownload() {
+    using testing_support::EndlessHTTPServer;
+    constexpr int runMs = 5000;
+    constexpr int statedLength = 2147483647;
+    std::printf("Installer download stating %d bytes, endless body, %d s, then Cancel\n",
+                statedLength, runMs / 1000);
+    QStringList messages;
+    framework::setMessageBoxPresenter([&](const QString& text) { messages << text; });
+    framework::setFileLauncher([](const framework::FolderItem&) { return 1; });
+    update::setSystemProxyLookup([](const QString&) { return std::nullopt; });
+    EndlessHTTPServer endless(EndlessHTTPServer::Framing::UntilClosed);
+    UpdateWindow& window = UpdateWindow::instance();
+    window.Init(QStringLiteral("1.3.0"), QString(), endless.address(QStringLiteral("/install")),
+                statedLength, QStringLiteral("0123456789abcdef0123456789abcdef"),
+                QStringLiteral("Bopplet"));
+    QCoreApplication::processEvents();
+
+    resetPeakResident();
+    const qint64 memoryBefore = peakResidentKiB();
+    const qint64 cpuBefore = threadTimeUs();
+    qint64 longestCpuUs = 0;
+    qint64 longestWallUs = 0;
+    {
+        EventLoopWatch watch;
+        window.findChild<QPushButton*>(QStringLiteral("InstallButton"))->click();
+        // The program's own event loop, which, unlike QTest::qWaitFor, never sleeps between turns.
+        QEventLoop loop;
+        QTimer ending;
+        QObject::connect(&ending, &QTimer::timeout, [&] {
+            if (!messages.isEmpty())
+                loop.quit();
+        });
+        ending.start(10);
+        QTimer::singleShot(runMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        longestCpuUs = qint64(watch.longestCpuMs() * 1000);
+        longestWallUs = qint64(watch.longestWallMs() * 1000);
+    }
+    const double cpuMs = double(threadTimeUs() - cpuBefore) / 1000;
+    const double growthMiB = double(peakResidentKiB() - memoryBefore) / 1024;
+    const qint64 sent = endless.bodyBytesSent();
+
+    QElapsedTimer cancelling;
+    cancelling.start();
+    if (UpdateWindow::exists()) {
+        window.EnableCancelButtonTimer->onAction();
+        window.findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+    }
+    const double cancelMs = double(cancelling.nsecsElapsed()) / 1e6;
+    waitFor(
+        "the server to be dropped", [&] { return endless.dropped(); }, 5000);
+    const QStringList left =
+        QDir(QDir::tempPath()).entryList({QStringLiteral("install*.exe")}, QDir::AllEntries);
+    std::printf("  %-48s %8.1f MB received\n", "endless body until Cancel", double(sent) / 1e6);
+    std::printf("  %-48s %8.2f ms processor %9.2f ms wall\n", "longest hold of the event loop",
+                double(longestCpuUs) / 1000, double(longestWallUs) / 1000);
+    std::printf("  %-48s %8.1f ms\n", "main thread processor time", cpuMs);
+    std::printf("  %-48s %8.1f MiB\n", "peak memory growth", growthMiB);
+    std::printf("  %-48s %8.2f ms\n", "Cancel", cancelMs);
+    std::printf("  %-48s %s\n", "message", qPrintable(messages.value(0, QStringLiteral("none"))));
+    std::printf("  %-48s %lld\n", "installer files left", static_cast<long long>(left.size()));
+    UpdateWindow::release();
+    framework::setMessageBoxPresenter({});
+    framework::setFileLauncher({});
+    update::setSystemProxyLookup({});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -263,5 +342,6 @@ int main(int argc, char** argv) {
     benchStoredVersion();
     benchPages();
     benchEndlessBody();
+    benchEndlessDownload();
     return 0;
 }

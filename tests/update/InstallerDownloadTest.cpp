@@ -4,12 +4,16 @@
 
 #include "framework/HTTPSocket.h"
 #include "framework/Timer.h"
+#include "support/EndlessHTTPServer.h"
 #include "support/FileSizeLimit.h"
+#include "support/ProcessMemory.h"
 #include "support/QtPrinting.h"
 #include "update/InstallerFile.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QPointer>
 #include <QProgressBar>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 using namespace update_test_feeds;
 using testing_support::HTTPReply;
@@ -52,6 +57,13 @@ protected:
 
     QString installerAddress() const { return server.address(QStringLiteral("/installer.exe")); }
 
+    // The installer files in the temporary folder, whole or not.
+    static QStringList installerFiles() {
+        return QDir(QDir::tempPath())
+            .entryList({QStringLiteral("install*.exe")},
+                       QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+    }
+
     // A download that takes a few seconds, in small pieces.
     void serveSlowly() {
         HTTPReply slow = HTTPReply::ok(installer, "application/octet-stream");
@@ -64,8 +76,38 @@ protected:
     QString checkSum;
 };
 
+// AddressSanitizer keeps freed memory in quarantine, up to 256 MiB, so that under it the resident
+// memory says nothing of what a download keeps.
+constexpr bool residentMemoryShowsWhatIsKept() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
+    return true;
+}
+
+// Runs the event loop as the program does until condition holds or timeoutMs passes, and answers
+// condition(). QTest's waiting sleeps between turns, which holds a download to a trickle.
+template <class Condition> bool runEventLoopUntil(Condition condition, int timeoutMs) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (condition())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
+
 // Answers as an https server would, which the loopback server cannot: each address with its
-// scripted response, from the event loop, unless the socket was closed first.
+// scripted response, from the event loop, unless the socket was closed first. The body comes in
+// pieces, as the update window asks of its socket.
 class ScriptedHTTPSSocket final : public framework::HTTPSocket {
 public:
     struct Response {
@@ -81,19 +123,26 @@ public:
         m_requests << address;
         const quint64 request = ++m_request;
         QTimer::singleShot(0, this, [this, address, request] {
+            const Response response = m_responses.value(address, Response{404, {}, "missing"});
+            for (qsizetype at = 0; at < response.body.size(); at += pieceBytes) {
+                if (request != m_request)
+                    return;
+                const qsizetype end = std::min(at + pieceBytes, response.body.size());
+                onReceiveProgress(end, response.body.size(), response.body.mid(at, end - at));
+            }
             if (request != m_request)
                 return;
-            const Response response = m_responses.value(address, Response{404, {}, "missing"});
             QList<framework::InternetHeaders::Field> fields;
             if (!response.location.isEmpty())
                 fields.append({"Location", response.location});
-            onPageReceived(address, response.status, framework::InternetHeaders(fields),
-                           response.body);
+            onPageReceived(address, response.status, framework::InternetHeaders(fields), {});
         });
     }
     void close() override { ++m_request; }
 
 private:
+    static constexpr qsizetype pieceBytes = 10000;
+
     QMap<QString, Response> m_responses;
     QStringList& m_requests;
     quint64 m_request = 0;
@@ -317,6 +366,23 @@ TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOffere
          writeFailure,
          forgotten,
          1},
+        // The installer goes to its file as it arrives, but its checks still come first.
+        {"one byte short, and a temporary folder that cannot hold the file",
+         HTTPReply::ok(installer.chopped(1), "application/octet-stream"),
+         {},
+         installerLength,
+         checkSum,
+         lengthFailure,
+         kept,
+         1},
+        {"another checksum, and a temporary folder that cannot hold the file",
+         std::nullopt,
+         {},
+         installerLength,
+         update::md5Text("other"),
+         checksumFailure,
+         kept,
+         1},
         {"an installer that does not start",
          std::nullopt,
          {},
@@ -328,7 +394,7 @@ TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOffere
     };
     for (const auto& test : cases) {
         const std::string name = test.name;
-        const bool unwritable = name == "a temporary folder that cannot hold the file";
+        const bool unwritable = name.ends_with("a temporary folder that cannot hold the file");
         const QString home = qEnvironmentVariable("TMPDIR");
         if (unwritable) {
             ASSERT_TRUE(writeBytes(notAFolder, "a file"));
@@ -352,8 +418,9 @@ TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOffere
         EXPECT_EQ(server.requests().size() - before, test.requests) << name;
         EXPECT_TRUE(exitCodes.empty()) << name;
         EXPECT_EQ(launched.size(), launchError != 0 ? 1 : 0) << name;
-        // The written file of a failed start stays where it is.
-        EXPECT_EQ(QFile::exists(temporaryFile(QStringLiteral("install.exe"))), launchError != 0)
+        // The written file of a failed start stays where it is; any other is gone.
+        EXPECT_EQ(installerFiles(),
+                  launchError != 0 ? QStringList{QStringLiteral("install.exe")} : QStringList{})
             << name;
         // The window stays, with Cancel as its only way out.
         EXPECT_TRUE(UpdateWindow::exists() && window.isVisible()) << name;
@@ -376,6 +443,43 @@ TEST_F(InstallerDownloadTest, ADownloadThatGrowsPastItsLengthIsCutOffAtOnce) {
     EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), offeredVersion);
     EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(installerFiles().isEmpty());
+}
+
+// The feed states the largest length there is and the server never ends: the installer goes to
+// its file as it comes, memory stays where it was, and Cancel leaves no file behind.
+TEST_F(InstallerDownloadTest, AnEndlessInstallerGoesToItsFileAndCancelLeavesNoFile) {
+    using testing_support::EndlessHTTPServer;
+    // Twice the growth allowed, so that a body kept in memory shows.
+    constexpr qint64 allowedGrowthKiB = 64 * 1024;
+    constexpr qint64 sentBytes = 2 * allowedGrowthKiB * 1024;
+    EndlessHTTPServer endless(EndlessHTTPServer::Framing::UntilClosed);
+    const QString address = endless.address(QStringLiteral("/installer.exe"));
+    ASSERT_FALSE(address.isEmpty());
+    UpdateWindow& window = offer(address, std::numeric_limits<int>::max(), checkSum);
+    testing_support::resetPeakResident();
+    const qint64 before = testing_support::peakResidentKiB();
+
+    button(window, "InstallButton")->click();
+    ASSERT_TRUE(runEventLoopUntil(
+        [&] { return endless.bodyBytesSent() >= sentBytes || !messages.isEmpty(); }, 60000))
+        << endless.bodyBytesSent() << " bytes sent";
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+    if (residentMemoryShowsWhatIsKept()) {
+        EXPECT_LT(testing_support::peakResidentKiB() - before, allowedGrowthKiB);
+    }
+    EXPECT_EQ(installerFiles(), QStringList{QStringLiteral("install.exe")});
+    // All but what is on its way through the connection.
+    EXPECT_GE(QFileInfo(temporaryFile(QStringLiteral("install.exe"))).size(), sentBytes / 2);
+
+    window.EnableCancelButtonTimer->onAction();
+    button(window, "CancelButton")->click();
+    EXPECT_FALSE(UpdateWindow::exists());
+    EXPECT_TRUE(installerFiles().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return endless.dropped(); }, 5000));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), offeredVersion);
 }
 
 // Qt names no temporary folder at all when $TMPDIR names none: the installer fails to be written
@@ -422,6 +526,9 @@ TEST_F(InstallerDownloadTest, TheLengthHoldsForTheInstallerNotForTheRedirectsBef
     install(offer(server.address(QStringLiteral("/download")), int(installer.size()),
                   update::md5Text(installer)));
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+    // The redirect's body is no installer: it leaves no file and takes no name.
+    EXPECT_EQ(launched, QStringList{temporaryFile(QStringLiteral("install.exe"))});
+    EXPECT_EQ(installerFiles(), QStringList{QStringLiteral("install.exe")});
     EXPECT_EQ(launchedBytes, QList<QByteArray>{installer});
     EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
@@ -434,7 +541,7 @@ TEST_F(InstallerDownloadTest, AWriteThatFailsDeletesThePartialFileAndForgetsTheO
     }
     EXPECT_EQ(messages, QStringList{writeFailure});
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString());
-    EXPECT_FALSE(QFile::exists(temporaryFile(QStringLiteral("install.exe"))));
+    EXPECT_TRUE(installerFiles().isEmpty());
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_TRUE(exitCodes.empty());
 }
@@ -531,7 +638,7 @@ TEST_F(InstallerDownloadTest, CancelDoesNothingForTwoSecondsThenStopsTheDownload
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), offeredVersion);
     EXPECT_TRUE(launched.isEmpty());
-    EXPECT_FALSE(QFile::exists(temporaryFile(QStringLiteral("install.exe"))));
+    EXPECT_TRUE(installerFiles().isEmpty());
 }
 
 // Qt's default timer may fire up to 5 % early, rounded towards a half second of the monotonic
@@ -569,7 +676,8 @@ TEST_F(InstallerDownloadTest, ClosingTheWindowAbortsTheDownloadAndLaterEventsCha
 
     window.close();
     EXPECT_FALSE(UpdateWindow::exists());
-    window.sock->onReceiveProgress(installerLength / 2, installerLength, {});
+    EXPECT_TRUE(installerFiles().isEmpty());
+    window.sock->onReceiveProgress(installerLength / 2, installerLength, "more");
     window.sock->onError(framework::SocketError::LostConnection);
     EXPECT_EQ(bar->value(), shown);
     EXPECT_TRUE(messages.isEmpty());
@@ -579,6 +687,7 @@ TEST_F(InstallerDownloadTest, ClosingTheWindowAbortsTheDownloadAndLaterEventsCha
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(installerFiles().isEmpty());
 }
 
 TEST_F(InstallerDownloadTest, TheProgressBarNeverDividesByAnUnknownTotal) {
