@@ -30,8 +30,6 @@ constexpr int contentHeight = 400;
 constexpr int minimumSide = 64;
 constexpr int maximumSide = 32000;
 constexpr int progressMaximum = 100;
-// The fifth redirect response ends the download, so four are followed.
-constexpr int redirectLimit = 5;
 
 // Details of the network error codes; not localisable.
 QString networkErrorDetail(int code) {
@@ -304,6 +302,8 @@ void UpdateWindow::InstallButton_Action() {
     }
     // Anything longer than the installer is cut off as soon as it shows.
     sock->setMaximumLength(DownloadLength);
+    // The body takes as long as it takes; a server that never finishes its head sends nothing.
+    sock->setHeaderTimeoutMs(30000);
     UpdaterEngine::SetSocketProxy(*sock, DownloadURL);
     sock->get(DownloadURL);
 }
@@ -335,7 +335,7 @@ void UpdateWindow::sock_PageReceived(const QString& address, int status,
         return;
     if (framework::isRedirect(status)) {
         ++RedirectCount;
-        if (RedirectCount >= redirectLimit) {
+        if (RedirectCount >= framework::redirectLimit) {
             UpdaterEngine::DisplayError(QStringLiteral("Too many redirects on download."));
             return;
         }
