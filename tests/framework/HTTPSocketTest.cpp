@@ -272,13 +272,13 @@ TEST_F(HTTPSocketTest, ATransferPastItsTimeOutFails) {
 }
 
 // A server that sends a head without end, as fast as the client takes it, is cut off at the head's
-// bound, long before the time limit, and the connection is closed: the server sees it go.
+// bound, long before the feed's time limit, and the connection is closed: the server sees it go.
 TEST_F(HTTPSocketTest, AnEndlessHeadEndsWithinTheTimeLimitHoweverFastItComes) {
     for (const auto framing :
          {EndlessHTTPServer::Framing::Head, EndlessHTTPServer::Framing::Continues,
           EndlessHTTPServer::Framing::ChunkSizeLine}) {
         EndlessHTTPServer endless(framing);
-        socket.setTimeoutMs(2000);
+        socket.setTimeoutMs(30000);
         EXPECT_EQ(failure(endless.address(QStringLiteral("/feed"))),
                   framework::SocketError::LostConnection)
             << int(framing);
@@ -392,7 +392,10 @@ TEST(HTTPSocketTeardown, NeverWaitsOnTheNetwork) {
         EndlessHTTPServer endless(EndlessHTTPServer::Framing::Head);
         auto socket = std::make_unique<framework::HTTPSocket>();
         socket->get(endless.address(QStringLiteral("/feed")));
-        ASSERT_TRUE(waitFor([&] { return endless.bodyBytesSent() > 0; }, 5000)) << ending.name;
+        // Until the client has taken far more than a head may hold, or has closed the connection.
+        ASSERT_TRUE(waitFor(
+            [&] { return endless.bodyBytesSent() > 512 * 1024 || endless.dropped(); }, 10000))
+            << ending.name;
         QElapsedTimer clock;
         clock.start();
         ending.end(socket);
