@@ -8,11 +8,10 @@ namespace {
 // Servers that turn away a request without one see what Qt's own client sent.
 constexpr char userAgent[] = "Mozilla/5.0";
 
-// "host" or "host:port", an IPv6 address in brackets, a name in its ASCII form.
+// "host" or "host:port", an IPv6 address in brackets. The host comes from QUrl::FullyEncoded,
+// so a name is already in its ASCII form.
 QByteArray authority(const QString& host, int port) {
-    QByteArray text = QUrl::toAce(host);
-    if (text.isEmpty())
-        text = host.toLatin1();
+    QByteArray text = host.toLatin1();
     if (host.contains(u':'))
         text = '[' + text + ']';
     return port < 0 ? text : text + ':' + QByteArray::number(port);

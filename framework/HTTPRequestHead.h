@@ -15,7 +15,7 @@ enum class RequestTarget { OriginForm, AbsoluteForm };
 // Accept-Encoding) and for the connection to close after the response.
 QByteArray getRequestHead(const QUrl& url, RequestTarget target);
 
-// The head that asks an HTTP proxy for a tunnel to host and port.
+// The head that asks an HTTP proxy for a tunnel to host (as QUrl::FullyEncoded gives it) and port.
 QByteArray connectRequestHead(const QString& host, quint16 port);
 
 } // namespace framework
