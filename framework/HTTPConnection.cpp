@@ -6,6 +6,7 @@
 #include "framework/NameResolution.h"
 
 #include <QCoreApplication>
+#include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -95,6 +96,8 @@ void HTTPConnection::connectTo(const QHostAddress& address, quint16 port) {
     } else {
         m_socket = new QTcpSocket(this);
     }
+    // The proxy, when there is one, is ours to speak to; Qt's own settings never apply.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     m_socket->setReadBufferSize(readAheadBytes);
     connect(m_socket, &QAbstractSocket::connected, this,
             [this] { dispatch("HTTP connection: connected", [this] { connected(); }); });
