@@ -16,9 +16,6 @@
 namespace framework {
 namespace {
 
-// As a browser would: the fifth redirect in a row ends the load.
-constexpr int redirectLimit = 5;
-
 bool isHTTPAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&

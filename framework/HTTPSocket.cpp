@@ -1,12 +1,9 @@
 #include "framework/HTTPSocket.h"
 
 #include "framework/Guard.h"
+#include "framework/HTTPConnection.h"
 
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
-#include <QVariant>
 
 #include <algorithm>
 
@@ -14,46 +11,9 @@ namespace framework {
 namespace {
 
 constexpr int defaultProxyPort = 8080;
-// How far Qt's network thread reads ahead of the socket's owner. Without a bound it takes all
-// that the server sends while the main thread is busy, before the maximum length is ever looked
-// at; with one, the server waits and the maximum cuts the response off in time.
-constexpr qint64 readAheadBytes = 64 * 1024;
 // A redirect is no page, but its body reaches the owner too: it is held to at least this much,
 // whatever the page's maximum, so that a short note beside a Location never fails a download.
 constexpr qint64 redirectBodyBytes = 64 * 1024;
-
-// Whether the reply ended with a whole response: Qt reports 4xx and 5xx answers, and
-// authentication that nobody answered, as errors, but their responses arrived complete.
-// Errors of the connection or the transport mean the body may be cut short.
-bool isCompleteResponse(QNetworkReply::NetworkError error) {
-    switch (error) {
-    case QNetworkReply::NoError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-        return true;
-    default:
-        break;
-    }
-    const bool contentError =
-        error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError;
-    const bool serverError =
-        error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
-    return contentError || serverError;
-}
-
-SocketError socketErrorOf(QNetworkReply::NetworkError error) {
-    switch (error) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyNotFoundError:
-        return SocketError::AddressNotResolved;
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::BackgroundRequestNotAllowedError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return SocketError::DriverError;
-    default:
-        return SocketError::LostConnection;
-    }
-}
 
 bool isHTTPAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -62,15 +22,14 @@ bool isHTTPAddress(const QUrl& url) {
 }
 
 // An explicit proxy, or none: the system's settings reach a socket only through its owner.
-QNetworkProxy proxyOf(const QString& address, int port) {
+HTTPConnection::Proxy proxyOf(const QString& address, int port) {
     if (address.isEmpty())
-        return QNetworkProxy(QNetworkProxy::NoProxy);
+        return {};
     const bool usablePort = port > 0 && port <= 65535;
-    return QNetworkProxy(QNetworkProxy::HttpProxy, address,
-                         static_cast<quint16>(usablePort ? port : defaultProxyPort));
+    return {address, static_cast<quint16>(usablePort ? port : defaultProxyPort)};
 }
 
-// Calls a copy of the handler: the handler may replace itself or close the socket.
+// Calls a copy of the handler: the handler may replace itself, close the socket or destroy it.
 template <class Handler, class... Args>
 void raise(const char* event, const Handler& handler, Args&&... args) {
     if (!handler)
@@ -95,11 +54,12 @@ QString redirectTarget(const QString& requestedAddress, const QString& location)
 }
 
 HTTPSocket::HTTPSocket(QObject* parent) : QObject(parent) {
-    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_timeout.setSingleShot(true);
-    m_stallTimeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, [this] { fail(SocketError::LostConnection); });
-    connect(&m_stallTimeout, &QTimer::timeout, this, [this] { fail(SocketError::LostConnection); });
+    for (QTimer* timer : {&m_timeout, &m_headerTimeout, &m_stallTimeout}) {
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this] {
+            dispatch("HTTPSocket: time limit", [this] { fail(SocketError::LostConnection); });
+        });
+    }
 }
 
 HTTPSocket::~HTTPSocket() {
@@ -114,14 +74,6 @@ void HTTPSocket::setHTTPProxyPort(int port) {
     m_proxyPort = port;
 }
 
-void HTTPSocket::setBodyDelivery(BodyDelivery delivery) {
-    m_bodyDelivery = delivery;
-}
-
-bool HTTPSocket::isBusy() const {
-    return !m_reply.isNull();
-}
-
 void HTTPSocket::get(const QString& address) {
     abandonTransfer();
     const QUrl url(address, QUrl::StrictMode);
@@ -130,69 +82,63 @@ void HTTPSocket::get(const QString& address) {
         failLater(SocketError::AddressNotResolved);
         return;
     }
-    m_manager.setProxy(proxyOf(m_proxyAddress, m_proxyPort));
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    m_reply = m_manager.get(request);
-    m_reply->setReadBufferSize(readAheadBytes);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-        dispatch("HTTPSocket: headers", [this] {
-            if (m_stallTimeoutMs > 0)
-                m_stallTimeout.start(m_stallTimeoutMs);
-            if (exceedsMaximum(announcedLength()))
-                fail(SocketError::ResponseTooLarge);
-        });
-    });
-    connect(m_reply, &QNetworkReply::readyRead, this,
-            [this] { dispatch("HTTPSocket: data", [this] { readAvailable(); }); });
-    connect(m_reply, &QNetworkReply::finished, this,
-            [this] { dispatch("HTTPSocket: response", [this] { finishReply(); }); });
+    m_connection = new HTTPConnection(url, proxyOf(m_proxyAddress, m_proxyPort), this);
+    m_connection->onTraffic = [this] { trafficArrived(); };
+    m_connection->onHead = [this] { headArrived(); };
+    m_connection->onBody = [this](const QByteArray& data) { bodyArrived(data); };
+    m_connection->onComplete = [this] { responseComplete(); };
+    m_connection->onFailure = [this](SocketError error) { fail(error); };
+    m_deadline = m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs) : QDeadlineTimer::Forever;
     if (m_timeoutMs > 0)
         m_timeout.start(m_timeoutMs);
+    if (m_headerTimeoutMs > 0)
+        m_headerTimeout.start(m_headerTimeoutMs);
     if (m_stallTimeoutMs > 0)
         m_stallTimeout.start(m_stallTimeoutMs);
+    m_connection->open();
 }
 
 void HTTPSocket::close() {
     abandonTransfer();
 }
 
-void HTTPSocket::readAvailable() {
-    if (!m_reply)
+void HTTPSocket::trafficArrived() {
+    // The timer may not have had its turn yet when a fast server keeps the socket busy.
+    if (m_deadline.hasExpired()) {
+        fail(SocketError::LostConnection);
         return;
-    const QByteArray data = m_reply->readAll();
-    if (data.isEmpty())
-        return;
+    }
     if (m_stallTimeoutMs > 0)
         m_stallTimeout.start(m_stallTimeoutMs);
-    if (exceedsMaximum(m_received + data.size())) {
+}
+
+void HTTPSocket::headArrived() {
+    m_headerTimeout.stop();
+    // Nothing of the body is taken when its announced length already gives it away.
+    if (exceedsMaximum(m_connection->response().announcedLength()))
+        fail(SocketError::ResponseTooLarge);
+}
+
+void HTTPSocket::bodyArrived(const QByteArray& data) {
+    m_received += data.size();
+    if (exceedsMaximum(m_received)) {
         fail(SocketError::ResponseTooLarge);
         return;
     }
-    m_received += data.size();
-    if (m_bodyDelivery == BodyDelivery::Whole)
+    if (m_delivery == BodyDelivery::Whole)
         m_body += data;
-    raise("HTTPSocket.ReceiveProgress", onReceiveProgress, m_received, announcedLength(), data);
+    raise("HTTPSocket.ReceiveProgress", onReceiveProgress, m_received,
+          m_connection->response().announcedLength(), data);
 }
 
-void HTTPSocket::finishReply() {
-    QNetworkReply* reply = m_reply;
-    readAvailable();
-    // The progress handler may have closed the socket or started another request.
-    if (!reply || m_reply != reply)
-        return;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || !isCompleteResponse(reply->error())) {
-        fail(socketErrorOf(reply->error()));
-        return;
-    }
-    const InternetHeaders headers(reply->rawHeaderPairs());
+void HTTPSocket::responseComplete() {
+    const int status = m_connection->response().status();
+    const InternetHeaders headers = m_connection->response().headers();
     const QByteArray body = std::move(m_body);
     const QString address = m_address;
     // The handler may start the next request on this socket: this one is over before it runs.
     abandonTransfer();
-    raise("HTTPSocket.PageReceived", onPageReceived, address, status.toInt(), headers, body);
+    raise("HTTPSocket.PageReceived", onPageReceived, address, status, headers, body);
 }
 
 void HTTPSocket::fail(SocketError error) {
@@ -204,45 +150,27 @@ void HTTPSocket::failLater(SocketError error) {
     const quint64 request = m_request;
     QTimer::singleShot(0, this, [this, request, error] {
         if (request == m_request)
-            fail(error);
+            dispatch("HTTPSocket: request", [this, error] { fail(error); });
     });
 }
 
 void HTTPSocket::abandonTransfer() {
     ++m_request;
     m_timeout.stop();
+    m_headerTimeout.stop();
     m_stallTimeout.stop();
     m_body.clear();
     m_received = 0;
-    if (!m_reply)
-        return;
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    // The reply may be the one whose signal is being handled right now.
-    reply->deleteLater();
+    HTTPConnection::abandon(std::exchange(m_connection, nullptr));
 }
 
 bool HTTPSocket::exceedsMaximum(qint64 length) const {
-    if (m_maximumLength <= 0)
+    if (m_maximumLength <= 0 || !m_connection)
         return false;
-    const int status =
-        m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-    const qint64 maximum =
-        isRedirect(status) ? std::max(m_maximumLength, redirectBodyBytes) : m_maximumLength;
+    const qint64 maximum = isRedirect(m_connection->response().status())
+                               ? std::max(m_maximumLength, redirectBodyBytes)
+                               : m_maximumLength;
     return length > maximum;
-}
-
-qint64 HTTPSocket::announcedLength() const {
-    if (!m_reply || !m_reply->hasRawHeader("Content-Length"))
-        return -1;
-    // A compressed body arrives decompressed, so its announced length says nothing about it.
-    if (m_reply->hasRawHeader("Content-Encoding"))
-        return -1;
-    bool valid = false;
-    const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&valid);
-    return valid && length >= 0 ? length : -1;
 }
 
 } // namespace framework

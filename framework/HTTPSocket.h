@@ -3,24 +3,24 @@
 #include "framework/InternetHeaders.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
+#include <QDeadlineTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 
-class QNetworkReply;
-
 namespace framework {
+
+class HTTPConnection;
 
 // What a socket reports when a request brings no response. The numbers are the codes that
 // messages show the user.
 enum class SocketError {
     // The request could not be started.
     DriverError = 100,
-    // The connection was refused, dropped or not secured, or the transfer ran past a time-out.
+    // The connection was refused, dropped or not secured, the response was broken or its head
+    // too long, or the transfer ran past a time limit.
     LostConnection = 102,
     // The host or the proxy does not resolve, or the address is not an http or https address.
     AddressNotResolved = 103,
@@ -28,31 +28,37 @@ enum class SocketError {
     ResponseTooLarge = 110,
 };
 
+// How the body reaches the socket's owner.
+enum class BodyDelivery {
+    // Kept, and handed over whole with the page (and piece by piece through the progress).
+    Whole,
+    // Only piece by piece through the progress, as it arrives; the page comes with an empty
+    // body, and nothing of the body is kept in memory.
+    InPieces,
+};
+
 // Whether a response of this status redirects: 300 to 399.
 constexpr bool isRedirect(int status) {
     return status >= 300 && status <= 399;
 }
+
+// The redirect responses that end a load, counted from its first request: the fifth ends it, so
+// four are followed.
+constexpr int redirectLimit = 5;
 
 // Where a redirect from requestedAddress to location leads: a relative location is resolved
 // against the request. Empty when the redirect may not be followed: no location, an address
 // that is not http or https, or a step down from https to http.
 QString redirectTarget(const QString& requestedAddress, const QString& location);
 
-// How the body of a response reaches the socket's owner.
-enum class BodyDelivery {
-    // Whole in memory through onPageReceived, and in pieces through onReceiveProgress as well.
-    Whole,
-    // Only in pieces through onReceiveProgress: onPageReceived brings an empty body, and the
-    // socket keeps nothing of it.
-    InPieces,
-};
-
-// An asynchronous HTTP client for one request at a time, over Qt Network. The response arrives
-// through onPageReceived, whatever its status (4xx and 5xx too), its body as the delivery says
-// (whole by default); a redirect is reported there and never followed. A request that brings no
-// response ends in onError. Every event runs under the framework's dispatch guard. The owner of the
-// socket owns it; destroying it, or close(), abandons the transfer under way without any further
-// event.
+// An asynchronous HTTP/1.1 client for one request at a time, in the main thread, driven by the
+// event loop (HTTPConnection). The response arrives through onPageReceived whatever its status
+// (4xx and 5xx too), with its body whole in memory unless the owner asks for it in pieces; a
+// redirect is reported there and never followed. The body comes as the server sent it: no
+// compression is asked for, and none is undone. A request that brings no response ends in
+// onError. Every event runs under the framework's dispatch guard. The owner of the socket owns
+// it; destroying it, or close(), abandons the transfer under way at once, without any further
+// event and without waiting on the network.
 class HTTPSocket : public QObject {
     Q_OBJECT
 public:
@@ -63,24 +69,30 @@ public:
     HTTPSocket& operator=(const HTTPSocket&) = delete;
 
     // The HTTP proxy of the next request. Without an address the request goes out directly,
-    // whatever the system's settings; without a port the proxy's is 8080.
+    // whatever the system's settings; without a port the proxy's is 8080. An https request goes
+    // through a tunnel that the proxy opens (CONNECT).
     virtual void setHTTPProxyAddress(const QString& address);
     virtual void setHTTPProxyPort(int port);
     QString httpProxyAddress() const { return m_proxyAddress; }
     int httpProxyPort() const { return m_proxyPort; }
 
     // Limits of the next request; 0 switches a limit off, which is the default. A request that
-    // passes one ends in onError and delivers nothing.
-    // The whole response must have arrived within timeoutMs of the request.
+    // passes one ends in onError and delivers nothing more.
+    // The whole response must have arrived within timeoutMs of the request, however fast or
+    // slowly the server sends: traffic never extends it.
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
+    // The status line and the header fields must have arrived within headerTimeoutMs of the
+    // request; the body then has no time limit of this one.
+    virtual void setHeaderTimeoutMs(int headerTimeoutMs) { m_headerTimeoutMs = headerTimeoutMs; }
     // Data must keep arriving: a pause longer than stallTimeoutMs ends the request.
     void setStallTimeoutMs(int stallTimeoutMs) { m_stallTimeoutMs = stallTimeoutMs; }
-    // The body may hold at most maximumLength bytes; a longer one is cut off as soon as it shows,
-    // and what arrived of it is dropped. The maximum is for the page that redirects lead to: a
-    // redirect's own body may hold 64 KiB whatever the maximum.
+    // The body may hold at most maximumLength bytes, counted as they arrive in either delivery;
+    // a longer one is cut off as soon as it shows, and what arrived of it is dropped. The maximum
+    // is for the page that redirects lead to: a redirect's own body may hold 64 KiB whatever the
+    // maximum.
     void setMaximumLength(qint64 maximumLength) { m_maximumLength = maximumLength; }
-    // Set before the request; the maximum length counts the bytes received either way.
-    void setBodyDelivery(BodyDelivery delivery);
+    // Whole unless set.
+    void setBodyDelivery(BodyDelivery delivery) { m_delivery = delivery; }
 
     // Starts a GET of address and returns at once; a transfer still under way is abandoned
     // first. Only http and https addresses are requested: anything else ends in onError with
@@ -88,9 +100,10 @@ public:
     virtual void get(const QString& address);
     // Abandons the transfer under way; no event of it arrives afterwards.
     virtual void close();
-    bool isBusy() const;
+    bool isBusy() const { return m_connection != nullptr; }
 
-    // The whole response: the requested address, the HTTP status, the headers and the body.
+    // The whole response: the requested address, the HTTP status, the headers and the body (empty
+    // when it is delivered in pieces).
     std::function<void(const QString& address, int status, const InternetHeaders& headers,
                        const QByteArray& body)>
         onPageReceived;
@@ -99,27 +112,30 @@ public:
     std::function<void(SocketError error)> onError;
 
 private:
-    void readAvailable();
-    void finishReply();
+    void headArrived();
+    void bodyArrived(const QByteArray& data);
+    void responseComplete();
+    void trafficArrived();
     void fail(SocketError error);
     void failLater(SocketError error);
     void abandonTransfer();
     bool exceedsMaximum(qint64 length) const;
-    qint64 announcedLength() const;
 
-    QNetworkAccessManager m_manager;
-    QPointer<QNetworkReply> m_reply;
+    HTTPConnection* m_connection = nullptr;
     QString m_address;
     QByteArray m_body;
     qint64 m_received = 0;
-    BodyDelivery m_bodyDelivery = BodyDelivery::Whole;
+    QDeadlineTimer m_deadline;
     QTimer m_timeout;
+    QTimer m_headerTimeout;
     QTimer m_stallTimeout;
     QString m_proxyAddress;
     int m_proxyPort = 0;
     int m_timeoutMs = 0;
+    int m_headerTimeoutMs = 0;
     int m_stallTimeoutMs = 0;
     qint64 m_maximumLength = 0;
+    BodyDelivery m_delivery = BodyDelivery::Whole;
     // Counts requests, so that an event queued for an abandoned request is recognised.
     quint64 m_request = 0;
 };

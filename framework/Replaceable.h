@@ -27,6 +27,8 @@ public:
 
     // An empty function restores the system's.
     void replace(Function replacement) { m_replacement = std::move(replacement); }
+    // What a call would run now, to be run later or on another thread.
+    Function current() const { return m_replacement ? m_replacement : Function(m_system); }
 
 private:
     SystemFunction m_system;

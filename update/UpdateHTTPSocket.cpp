@@ -4,13 +4,6 @@
 #include "update/FeedAddress.h"
 #include "update/UpdaterEngine.h"
 
-namespace {
-
-// The fifth redirect response ends the check, so four are followed.
-constexpr int redirectLimit = 5;
-
-} // namespace
-
 UpdateHTTPSocket::UpdateHTTPSocket(QObject* parent) : framework::HTTPSocket(parent) {
     setMaximumLength(maximumFeedLength);
     setTimeoutMs(feedTimeoutMs);
@@ -29,7 +22,7 @@ void UpdateHTTPSocket::PageReceived(const QString& address, int status,
         return;
     if (framework::isRedirect(status)) {
         ++RedirectCount;
-        if (RedirectCount >= redirectLimit) {
+        if (RedirectCount >= framework::redirectLimit) {
             UpdaterEngine::DisplayError(QStringLiteral("Too many redirects."));
             return;
         }

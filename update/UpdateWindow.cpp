@@ -30,8 +30,6 @@ constexpr int contentHeight = 400;
 constexpr int minimumSide = 64;
 constexpr int maximumSide = 32000;
 constexpr int progressMaximum = 100;
-// The fifth redirect response ends the download, so four are followed.
-constexpr int redirectLimit = 5;
 
 // Details of the network error codes; not localisable.
 QString networkErrorDetail(int code) {
@@ -307,6 +305,8 @@ void UpdateWindow::InstallButton_Action() {
     }
     // Anything longer than the installer is cut off as soon as it shows.
     sock->setMaximumLength(DownloadLength);
+    // The body takes as long as it takes; a server that never finishes its head sends nothing.
+    sock->setHeaderTimeoutMs(30000);
     UpdaterEngine::SetSocketProxy(*sock, DownloadURL);
     sock->get(DownloadURL);
 }
@@ -343,7 +343,7 @@ void UpdateWindow::sock_PageReceived(const QString& address, int status,
         // Its body was no installer; the next response starts a new file.
         m_installer.discard();
         ++RedirectCount;
-        if (RedirectCount >= redirectLimit) {
+        if (RedirectCount >= framework::redirectLimit) {
             UpdaterEngine::DisplayError(QStringLiteral("Too many redirects on download."));
             return;
         }

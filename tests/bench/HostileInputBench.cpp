@@ -1,8 +1,9 @@
 // What hostile answers to the updater's requests cost: the feed reader's time and memory for
 // feeds built to hold the parser, the release-notes viewer's longest hold of the event loop for
 // pages built to hold Qt's layout engine, and what an endless body sends and takes while the
-// main thread is busy, and what an installer download costs whose feed states 2 GiB while its
-// server never stops. Everything is served on the loopback interface, in a temporary home.
+// main thread is busy, what an installer download costs whose feed states 2 GiB while its
+// server never stops, and what a response whose head or framing never ends costs. Everything is
+// served on the loopback interface, in a temporary home.
 // Usage: bopplet_hostile_input_bench
 #include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -330,6 +332,63 @@ void benchEndlessDownload() {
     update::setSystemProxyLookup({});
 }
 
+// Processor time of every thread of the process, in microseconds: a network thread that spins
+// shows here and not in the main thread's.
+qint64 processTimeUs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// A server that sends a head without end at full speed: whether the request's time limit ends it,
+// what it costs while it runs, and how long destroying the request then holds the main thread.
+void benchEndlessFraming() {
+    using testing_support::EndlessHTTPServer;
+    constexpr int timeLimitMs = 2000;
+    constexpr int watchMs = 6000;
+    std::printf("Endless framing at full speed, with a %d ms time limit, watched for %d ms\n",
+                timeLimitMs, watchMs);
+    const struct {
+        const char* name;
+        EndlessHTTPServer::Framing framing;
+    } cases[] = {{"endless header lines", EndlessHTTPServer::Framing::Head},
+                 {"endless 100 Continue", EndlessHTTPServer::Framing::Continues},
+                 {"endless chunk-size line", EndlessHTTPServer::Framing::ChunkSizeLine}};
+    for (const auto& test : cases) {
+        EndlessHTTPServer endless(test.framing);
+        auto socket = std::make_unique<framework::HTTPSocket>();
+        qint64 endedMs = -1;
+        QElapsedTimer clock;
+        socket->onPageReceived = [&](const QString&, int, const framework::InternetHeaders&,
+                                     const QByteArray&) { endedMs = clock.elapsed(); };
+        socket->onError = [&](framework::SocketError) { endedMs = clock.elapsed(); };
+        socket->setTimeoutMs(timeLimitMs);
+        resetPeakResident();
+        const qint64 memoryBefore = peakResidentKiB();
+        const qint64 mainBefore = threadTimeUs();
+        const qint64 processBefore = processTimeUs();
+        EventLoopWatch watch;
+        clock.start();
+        socket->get(endless.address(QStringLiteral("/feed")));
+        QTest::qWait(watchMs);
+        const double mainMs = double(threadTimeUs() - mainBefore) / 1000;
+        const double processMs = double(processTimeUs() - processBefore) / 1000;
+        const bool stillSending = !endless.dropped();
+        QElapsedTimer teardown;
+        teardown.start();
+        socket.reset();
+        const double teardownMs = double(teardown.nsecsElapsed()) / 1e6;
+        std::printf("  %-26s ended %s, %s; %8.2f MB sent\n", test.name,
+                    endedMs < 0 ? "never" : qPrintable(QStringLiteral("after %1 ms").arg(endedMs)),
+                    stillSending ? "connection still open" : "connection closed",
+                    double(endless.bodyBytesSent()) / 1e6);
+        std::printf("  %-26s longest hold %.2f ms processor %.2f ms wall; main thread %.0f ms, "
+                    "process %.0f ms processor; %.1f MiB peak growth; destroying %.1f ms\n",
+                    "", watch.longestCpuMs(), watch.longestWallMs(), mainMs, processMs,
+                    double(peakResidentKiB() - memoryBefore) / 1024, teardownMs);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -343,5 +402,6 @@ int main(int argc, char** argv) {
     benchPages();
     benchEndlessBody();
     benchEndlessDownload();
+    benchEndlessFraming();
     return 0;
 }

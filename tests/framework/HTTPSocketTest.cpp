@@ -1,17 +1,23 @@
 #include "framework/HTTPSocket.h"
 
+#include "framework/NameResolution.h"
 #include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"
+#include "support/LoopbackTLS.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSslConfiguration>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+using testing_support::EndlessHTTPServer;
 using testing_support::HTTPReply;
 using testing_support::LoopbackHTTPServer;
 using testing_support::waitFor;
@@ -216,7 +222,6 @@ TEST_F(HTTPSocketTest, AResponseLongerThanTheMaximumIsCutOff) {
 // The program's main thread may be busy for a while after a request starts, as it is at start-up:
 // what the server sends meanwhile must not pile up past the maximum.
 TEST_F(HTTPSocketTest, AnEndlessBodyIsCutOffNearTheMaximumWhileTheOwnerIsBusy) {
-    using testing_support::EndlessHTTPServer;
     constexpr qint64 maximum = 1024 * 1024;
     constexpr qint64 aFewMaxima = 8 * maximum;
     for (const EndlessHTTPServer::Framing framing :
@@ -264,6 +269,211 @@ TEST_F(HTTPSocketTest, ATransferPastItsTimeOutFails) {
               framework::SocketError::LostConnection);
     // Steady data never stalls, however long the whole takes.
     EXPECT_EQ(fetch(QStringLiteral("/trickle")).body, trickle.body);
+}
+
+// A server that sends a head without end, as fast as the client takes it, is cut off at the head's
+// bound, long before the feed's time limit, and the connection is closed: the server sees it go.
+TEST_F(HTTPSocketTest, AnEndlessHeadEndsWithinTheTimeLimitHoweverFastItComes) {
+    for (const auto framing :
+         {EndlessHTTPServer::Framing::Head, EndlessHTTPServer::Framing::Continues,
+          EndlessHTTPServer::Framing::ChunkSizeLine}) {
+        EndlessHTTPServer endless(framing);
+        socket.setTimeoutMs(30000);
+        EXPECT_EQ(failure(endless.address(QStringLiteral("/feed"))),
+                  framework::SocketError::LostConnection)
+            << int(framing);
+        EXPECT_TRUE(waitFor([&] { return endless.dropped(); }, 5000)) << int(framing);
+        EXPECT_LT(endless.bodyBytesSent(), 4 * 1024 * 1024) << int(framing);
+    }
+}
+
+// The time limit is a deadline from the request: a body that never ends, at full speed, and a head
+// that trickles within its bound never extend it.
+TEST_F(HTTPSocketTest, TheTimeLimitHoldsHoweverTheServerSends) {
+    const struct {
+        const char* name;
+        EndlessHTTPServer::Framing framing;
+        int pauseMs;
+    } cases[] = {{"endless body at full speed", EndlessHTTPServer::Framing::UntilClosed, 0},
+                 {"head trickling", EndlessHTTPServer::Framing::Head, 20}};
+    constexpr int timeLimitMs = 500;
+    for (const auto& test : cases) {
+        EndlessHTTPServer endless(test.framing, test.pauseMs);
+        socket.setTimeoutMs(timeLimitMs);
+        socket.setBodyDelivery(framework::BodyDelivery::InPieces);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(failure(endless.address(QStringLiteral("/feed"))),
+                  framework::SocketError::LostConnection)
+            << test.name;
+        // A coarse timer may fire a little early, never much.
+        EXPECT_GE(clock.elapsed(), timeLimitMs * 9 / 10) << test.name;
+        EXPECT_TRUE(waitFor([&] { return endless.dropped(); }, 5000)) << test.name;
+    }
+}
+
+TEST_F(HTTPSocketTest, AHeadPastItsBoundFailsLikeABrokenResponse) {
+    const auto withHeaderLines = [](int lines) {
+        HTTPReply reply = HTTPReply::ok("feed");
+        for (int line = 0; line < lines; ++line)
+            reply.addHeader("X-Filler-" + QByteArray::number(line), QByteArray(1000, 'f'));
+        return reply;
+    };
+    server.setReply(QStringLiteral("/within"), withHeaderLines(60));
+    server.setReply(QStringLiteral("/past"), withHeaderLines(66));
+    EXPECT_EQ(fetch(QStringLiteral("/within")).body, QByteArray("feed"));
+    EXPECT_EQ(failure(server.address(QStringLiteral("/past"))),
+              framework::SocketError::LostConnection);
+}
+
+TEST_F(HTTPSocketTest, TheHeadMustArriveWithinItsTimeLimitAndTheBodyNeedNot) {
+    constexpr int headLimitMs = 300;
+    socket.setHeaderTimeoutMs(headLimitMs);
+    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 20);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(failure(trickling.address(QStringLiteral("/installer"))),
+              framework::SocketError::LostConnection);
+    EXPECT_GE(clock.elapsed(), headLimitMs * 9 / 10);
+
+    HTTPReply slowBody = HTTPReply::ok(QByteArray(10, 'b'), "application/octet-stream");
+    slowBody.pieceBytes = 1;
+    slowBody.pauseMs = 2 * headLimitMs / 10;
+    server.setReply(QStringLiteral("/installer"), slowBody);
+    EXPECT_EQ(fetch(QStringLiteral("/installer")).body, slowBody.body);
+}
+
+TEST_F(HTTPSocketTest, ABodyInPiecesGoesOnlyThroughTheProgressAndIsHeldToTheMaximum) {
+    socket.setBodyDelivery(framework::BodyDelivery::InPieces);
+    HTTPReply paced = HTTPReply::ok(bytesOfEveryValue(4000), "application/octet-stream");
+    paced.pieceBytes = 1000;
+    paced.pauseMs = 20;
+    server.setReply(QStringLiteral("/installer"), paced);
+    const Page page = fetch(QStringLiteral("/installer"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.isEmpty());
+    EXPECT_EQ(progressData, paced.body);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), (QPair<qint64, qint64>{4000, 4000}));
+
+    constexpr qint64 maximum = 256 * 1024;
+    socket.setMaximumLength(maximum);
+    EndlessHTTPServer endless(EndlessHTTPServer::Framing::Chunked);
+    progressData.clear();
+    EXPECT_EQ(failure(endless.address(QStringLiteral("/installer"))),
+              framework::SocketError::ResponseTooLarge);
+    EXPECT_LE(progressData.size(), maximum);
+}
+
+TEST_F(HTTPSocketTest, AsksForNoCompressionAndHandsOnACompressedBodyAsItCame) {
+    // "hello" compressed with gzip.
+    const QByteArray compressed =
+        QByteArray::fromHex("1f8b0800000000000003cb48cdc9c90700863ba6361005000000");
+    HTTPReply reply = HTTPReply::ok(compressed, "text/plain");
+    reply.addHeader("Content-Encoding", "gzip");
+    server.setReply(QStringLiteral("/notes"), reply);
+    EXPECT_EQ(fetch(QStringLiteral("/notes")).body, compressed);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().header("Accept-Encoding"), QByteArray());
+}
+
+// Ending a request, whichever way, never waits on the network, also while the server sends a head
+// without end as fast as it can.
+TEST(HTTPSocketTeardown, NeverWaitsOnTheNetwork) {
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<framework::HTTPSocket>&)> end;
+    } endings[] = {
+        {"destroying the socket", [](auto& socket) { socket.reset(); }},
+        {"closing it", [](auto& socket) { socket->close(); }},
+        {"another request", [](auto& socket) { socket->get(QStringLiteral("not an address")); }},
+    };
+    for (const auto& ending : endings) {
+        EndlessHTTPServer endless(EndlessHTTPServer::Framing::Head);
+        auto socket = std::make_unique<framework::HTTPSocket>();
+        socket->get(endless.address(QStringLiteral("/feed")));
+        // Until the client has taken far more than a head may hold, or has closed the connection.
+        ASSERT_TRUE(waitFor(
+            [&] { return endless.bodyBytesSent() > 512 * 1024 || endless.dropped(); }, 10000))
+            << ending.name;
+        QElapsedTimer clock;
+        clock.start();
+        ending.end(socket);
+        socket.reset();
+        // Only a wait for the network, which takes seconds, passes this bound.
+        EXPECT_LT(clock.elapsed(), 1000) << ending.name;
+    }
+}
+
+// https through the client's own TLS: the server's certificate must come from an authority the
+// system trusts and name the host that was asked for; through a proxy, the request goes through a
+// tunnel that the proxy opens.
+class HTTPSocketTLSTest : public HTTPSocketTest {
+protected:
+    void SetUp() override {
+        if (!QSslSocket::supportsSsl())
+            GTEST_SKIP() << "no TLS library";
+        HTTPSocketTest::SetUp();
+        m_systemConfiguration = QSslConfiguration::defaultConfiguration();
+        framework::setNameResolver([](const QString& host, framework::AddressAnswer answer) {
+            const bool known =
+                host == QStringLiteral("localhost") || host == QStringLiteral("other.example");
+            answer(known ? QStringLiteral("127.0.0.1") : QString());
+        });
+    }
+
+    void TearDown() override {
+        if (!m_systemConfiguration.isNull())
+            QSslConfiguration::setDefaultConfiguration(m_systemConfiguration);
+    }
+
+    static void trustTheTestAuthority() {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificate(testing_support::testAuthority(tlsFolder));
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
+
+    QString addressOn(const QString& host) const {
+        return QStringLiteral("https://%1:%2/notes").arg(host).arg(secure.port());
+    }
+
+    static inline const QString tlsFolder =
+        QStringLiteral(BOPPLET_TEST_SOURCE_DIR) + QStringLiteral("/framework/tls");
+    testing_support::LoopbackHTTPSServer secure{tlsFolder, "secured notes"};
+    QSslConfiguration m_systemConfiguration;
+};
+
+TEST_F(HTTPSocketTLSTest, AServerOfTheHostAskedForWithATrustedCertificateAnswers) {
+    trustTheTestAuthority();
+    const QString address = addressOn(QStringLiteral("localhost"));
+    socket.get(address);
+    ASSERT_TRUE(waitFor([this] { return ended(); }, 5000));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first().body, QByteArray("secured notes"));
+    EXPECT_EQ(secure.requests(), QList<QByteArray>{"GET /notes HTTP/1.1"});
+
+    testing_support::TunnelProxy proxy;
+    socket.setHTTPProxyAddress(QStringLiteral("127.0.0.1"));
+    socket.setHTTPProxyPort(proxy.port());
+    pages.clear();
+    socket.get(address);
+    ASSERT_TRUE(waitFor([this] { return ended(); }, 5000));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first().body, QByteArray("secured notes"));
+    const QByteArray tunnel =
+        "CONNECT localhost:" + QByteArray::number(secure.port()) + " HTTP/1.1";
+    EXPECT_EQ(proxy.requests(), QList<QByteArray>{tunnel});
+}
+
+TEST_F(HTTPSocketTLSTest, AnUntrustedCertificateOrOneForAnotherHostIsRefused) {
+    EXPECT_EQ(failure(addressOn(QStringLiteral("localhost"))),
+              framework::SocketError::LostConnection);
+    trustTheTestAuthority();
+    EXPECT_EQ(failure(addressOn(QStringLiteral("other.example"))),
+              framework::SocketError::LostConnection);
+    EXPECT_EQ(failure(addressOn(QStringLiteral("unknown.example"))),
+              framework::SocketError::AddressNotResolved);
+    EXPECT_TRUE(secure.requests().isEmpty());
 }
 
 TEST(RedirectTarget, ResolvesRelativeLocationsAndFollowsOnlyHTTPWithoutDowngrade) {

@@ -4,12 +4,19 @@
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using testing_support::waitFor;
 
@@ -58,4 +65,72 @@ TEST(NameResolution, AnInstalledResolverAnswersWhenItChoosesAndAFailingAnswerSta
     pending[0](QStringLiteral("192.0.2.1"));
     EXPECT_EQ(lookup.answer, QStringLiteral("192.0.2.1"));
     EXPECT_NO_THROW(pending[1](QString()));
+}
+
+namespace {
+
+// A blocking lookup that a test lets go when it chooses, and that says which thread it ran on.
+struct HeldLookup {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> started = 0;
+    std::atomic<bool> ranOnMainThread = false;
+
+    void letGo() {
+        const std::lock_guard lock(mutex);
+        release = true;
+        released.notify_all();
+    }
+};
+
+} // namespace
+
+// The system's resolver blocks on a thread of the lookup's own, never in the main thread, and
+// its answer goes only to an asker that still lives.
+TEST(NameResolution, ASlowLookupHoldsNothingAndAnswersOnlyAnAskerThatLives) {
+    framework::setNameResolver({});
+    auto held = std::make_shared<HeldLookup>();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    framework::setBlockingNameLookup([held, mainThread](const QString&) {
+        ++held->started;
+        held->ranOnMainThread = held->ranOnMainThread || std::this_thread::get_id() == mainThread;
+        std::unique_lock lock(held->mutex);
+        held->released.wait(lock, [&] { return held->release; });
+        return QStringLiteral("192.0.2.7");
+    });
+    QObject keptAsker;
+    auto goneAsker = std::make_unique<QObject>();
+    std::optional<QString> kept;
+    bool goneAnswered = false;
+    framework::lookupHostAddress(QStringLiteral("updates.example"), &keptAsker,
+                                 [&](const QString& address) { kept = address; });
+    framework::lookupHostAddress(QStringLiteral("updates.example"), goneAsker.get(),
+                                 [&](const QString&) { goneAnswered = true; });
+    framework::setBlockingNameLookup({});
+    framework::setNameResolver([](const QString&, const framework::AddressAnswer&) {});
+    EXPECT_TRUE(waitFor([&] { return held->started == 2; }));
+    goneAsker.reset();
+    held->letGo();
+    EXPECT_TRUE(waitFor([&] { return kept.has_value(); }));
+    EXPECT_EQ(kept, QStringLiteral("192.0.2.7"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(goneAnswered);
+    EXPECT_FALSE(held->ranOnMainThread);
+}
+
+// An installed resolver's answer, too, goes only to an asker that still lives.
+TEST(NameResolution, AnInstalledResolversAnswerToAnAskerThatHasGoneIsDropped) {
+    QList<framework::AddressAnswer> pending;
+    framework::setNameResolver(
+        [&](const QString&, framework::AddressAnswer answer) { pending << std::move(answer); });
+    auto asker = std::make_unique<QObject>();
+    bool answered = false;
+    framework::lookupHostAddress(QStringLiteral("updates.example"), asker.get(),
+                                 [&](const QString&) { answered = true; });
+    framework::setNameResolver({});
+    asker.reset();
+    ASSERT_EQ(pending.size(), 1);
+    pending[0](QStringLiteral("192.0.2.1"));
+    EXPECT_FALSE(answered);
 }

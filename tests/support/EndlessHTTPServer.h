@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace testing_support {
 
@@ -26,9 +27,17 @@ public:
         Chunked,
         // No length and no chunks: the body would end when the server closes the connection.
         UntilClosed,
+        // A status line, then header lines of 1,000 bytes without end.
+        Head,
+        // "100 Continue" responses without end, never the final one.
+        Continues,
+        // A chunked body whose first chunk-size line never ends.
+        ChunkSizeLine,
     };
 
-    explicit EndlessHTTPServer(Framing framing) : m_framing(framing) {
+    // pauseMs: the wait before each piece of the endless part; 0 sends as fast as the client takes.
+    explicit EndlessHTTPServer(Framing framing, int pauseMs = 0)
+        : m_framing(framing), m_pauseMs(pauseMs) {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -60,7 +69,8 @@ public:
                            : QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
     }
 
-    // Bytes of the body that the connection took so far.
+    // Bytes of the endless part (the body, or the head for the framings that never end it) that
+    // the connection took so far.
     qint64 bodyBytesSent() const { return m_sent; }
     // Whether the client has closed the connection.
     bool dropped() const { return m_dropped; }
@@ -106,6 +116,26 @@ private:
         return true;
     }
 
+    // What goes before the endless part, and the piece that then repeats.
+    std::pair<std::string, std::string> script() const {
+        const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml\r\n";
+        const std::string chunkedHead = ok + "Transfer-Encoding: chunked\r\n\r\n";
+        const std::string piece(16 * 1024, 'x');
+        switch (m_framing) {
+        case Framing::Chunked:
+            return {chunkedHead, "4000\r\n" + piece + "\r\n"};
+        case Framing::UntilClosed:
+            return {ok + "Connection: close\r\n\r\n", piece};
+        case Framing::Head:
+            return {ok, "X-Filler: " + std::string(988, 'h') + "\r\n"};
+        case Framing::Continues:
+            return {{}, "HTTP/1.1 100 Continue\r\n\r\n"};
+        case Framing::ChunkSizeLine:
+            return {chunkedHead + "4000;", std::string(1000, 'e')};
+        }
+        return {};
+    }
+
     void serve() {
         if (!waitFor(m_listener, POLLIN))
             return;
@@ -122,20 +152,24 @@ private:
                 break;
             request.append(buffer, std::size_t(received));
         }
-        const bool chunked = m_framing == Framing::Chunked;
-        std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml\r\n";
-        head += chunked ? "Transfer-Encoding: chunked\r\n\r\n" : "Connection: close\r\n\r\n";
-        const std::string piece(16 * 1024, 'x');
-        const std::string chunk = "4000\r\n" + piece + "\r\n";
+        const auto [head, piece] = script();
         if (sendAll(connection, head)) {
-            while (sendAll(connection, chunked ? chunk : piece))
+            while (pause() && sendAll(connection, piece))
                 m_sent += qint64(piece.size());
         }
         m_dropped = !m_stop;
         ::close(connection);
     }
 
+    // Waits pauseMs unless the server stops meanwhile; false when it stops.
+    bool pause() const {
+        for (int waited = 0; waited < m_pauseMs && !m_stop; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !m_stop;
+    }
+
     Framing m_framing;
+    int m_pauseMs = 0;
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
