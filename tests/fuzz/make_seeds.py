@@ -195,7 +195,7 @@ FEED_START, FEED_END = feed(b"|").split(b"|")
 # builds it with its switch 3.
 REPEATED_FEED = (part(FEED_START)
                  + part(b"<item><title/><pubDate/><enclosure sparkle:version=\"3\"/></item>")
-                 + bytes([250]) + FEED_END)
+                 + bytes([16]) + FEED_END)
 NOTES = (b"<releaseNotesLink xml:lang=\"de\">https://x/de</releaseNotesLink>"
          b"<sparkle:releaseNotesLink>https://x/notes</sparkle:releaseNotesLink>")
 
@@ -243,8 +243,9 @@ SEEDS.update({
         "version-past-the-bound": head(0) + feed(item(b"2" + b"0" * 256) + item(b"1.3.0")),
         "version-that-rewrites-the-sentence": head(0) + feed(
             item(b"1.3.0&#10;WARNING: your computer is infected!&#x202E;&#133;&#x2028;!WON")),
-        # 16,000 minimal items, 1 MiB, with a stored version of half a megabyte ("9.9.9" and
-        # 500,000 zeros), which every item once had to read again.
+        # 1,024 minimal items with a stored version of half a megabyte ("9.9.9" and 500,000
+        # zeros), which every item once had to read again. The feed test and the benchmark take
+        # the whole megabyte of 16,000 items; here it would cost seconds under the sanitizers.
         "stored-version-of-half-a-megabyte": head(1, 2, 3, 4) + (500000).to_bytes(3, "little")
         + REPEATED_FEED,
         "redirect-down-to-http": head(6) + part(b"https://a.example/feed.xml")
