@@ -203,17 +203,9 @@ bool Bopplet::eventCancelClose([[maybe_unused]] bool appQuitting) {
     return false;
 }
 
-namespace {
-
-std::pair<int, quint32> keyIdentity(const QKeyEvent& event) {
-    return {event.key(), event.nativeScanCode()};
-}
-
-} // namespace
-
 void Bopplet::keyPressEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat())
-        m_keysDown.insert(keyIdentity(*event));
+        m_keysDown.insert(framework::physicalKey(*event));
     framework::Window::keyPressEvent(event);
     event->accept();
 }
@@ -222,7 +214,9 @@ void Bopplet::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     if (event->isAutoRepeat())
         return;
-    const bool pressedHere = m_keysDown.erase(keyIdentity(*event)) > 0;
+    // By the key on the keyboard, not its text: with Shift let go first, "!" comes up as "1",
+    // and the release draws with its own text.
+    const bool pressedHere = m_keysDown.erase(framework::physicalKey(*event)) > 0;
     if (!pressedHere || framework::isModifierOnly(*event))
         return;
     framework::Window::keyReleaseEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Handle.h"
+#include "framework/KeyText.h"
 #include "framework/SingleInstance.h"
 #include "framework/Speech.h"
 #include "framework/StringShape.h"
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <optional>
 #include <set>
-#include <utility>
 
 class QLabel;
 
@@ -117,7 +117,7 @@ private:
 
     // Keys whose press reached this window and that are not released yet: a release without its
     // press here (the press went to a menu shortcut or to another window) draws nothing.
-    std::set<std::pair<int, quint32>> m_keysDown;
+    std::set<framework::PhysicalKey> m_keysDown;
     // Prepared once the window is on screen, so that the voice has loaded before the first text.
     framework::Speech m_speech;
     play::VersePicker m_verses;
