@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -64,12 +65,14 @@ public:
     // The sound of the last shape or picture; nil when its file did not load.
     const framework::SharedHandle<framework::Sound>& lastSound() const { return s; }
 
-    // The last letter, equation or text drawn, where, and the last text handed to speech, so
-    // that tests read them in place of pixels and sound. Kept only once a test has switched the
-    // tracing on, so that the program copies nothing. Tests may clear it.
+    // The last letter, equation or text drawn, the point that its draws or click gave, the box
+    // it took on the window (turned with it) once kept inside, and the last text handed to
+    // speech, so that tests read them in place of pixels and sound. Kept only once a test has
+    // switched the tracing on, so that the program copies nothing. Tests may clear it.
     struct TextTrace {
         std::optional<framework::StringShape> shape;
         QPoint point;
+        QRectF box;
         std::optional<QString> spoken;
     };
     static void traceTexts(bool on) { s_tracingTexts = on; }
@@ -111,6 +114,7 @@ private:
     // The fill colour of shapes and texts: three draws, red, green and blue.
     static QColor randomColour(const framework::Random& random);
     void drawOnCanvas(const framework::Object2D& shape, QPoint point, const char* what);
+    // At point, or as near to it as keeps the whole text on the window.
     void drawText(const framework::StringShape& shape, QPoint point);
     // Cuts off any speech in progress.
     void speak(const QString& text);
