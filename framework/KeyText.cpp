@@ -19,6 +19,12 @@ QString keyText(const QKeyEvent& event) {
     }
 }
 
+PhysicalKey physicalKey(const QKeyEvent& event) {
+    if (const quint32 scanCode = event.nativeScanCode(); scanCode != 0)
+        return {PhysicalKey::By::ScanCode, scanCode};
+    return {PhysicalKey::By::QtKey, static_cast<quint32>(event.key())};
+}
+
 bool isModifierOnly(const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Shift:

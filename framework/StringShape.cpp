@@ -162,20 +162,37 @@ QRectF drawLine(QPainter& painter, const QString& text, const QFont& font, QPoin
     return QRectF(QRect(place, inked.size()));
 }
 
+// A line's cell (its advance, centred on the drawing point, by the font's height) with the ink of
+// its glyphs, which may reach past the cell: an accent above a capital, a slanted stroke at
+// either end.
+QRectF lineBox(const PlacedLine& line, const QFontMetricsF& metrics) {
+    const QRectF cell(line.start.x(), line.start.y() - metrics.ascent(), -2 * line.start.x(),
+                      metrics.height());
+    return cell | metrics.boundingRect(line.text).translated(line.start);
+}
+
 } // namespace
+
+QRectF StringShape::box() const {
+    if (m_box)
+        return *m_box;
+    QRectF box;
+    if (!m_text.isEmpty()) {
+        const QFontMetricsF metrics(textFont(m_textSize));
+        for (const PlacedLine& line : layOut(m_text, metrics))
+            box |= lineBox(line, metrics);
+    }
+    m_box = box;
+    return box;
+}
 
 QRectF StringShape::paint(QPainter& painter) const {
     if (m_text.isEmpty())
         return {};
     const QFont font = textFont(m_textSize);
-    const QFontMetricsF metrics(font);
-    QRectF painted;
-    for (const PlacedLine& line : layOut(m_text, metrics)) {
+    QRectF painted = box();
+    for (const PlacedLine& line : layOut(m_text, QFontMetricsF(font)))
         painted |= drawLine(painter, line.text, font, line.start, fillColor());
-        const QRectF cell(line.start.x(), line.start.y() - metrics.ascent(),
-                          metrics.horizontalAdvance(line.text), metrics.height());
-        painted |= cell | metrics.boundingRect(line.text).translated(line.start);
-    }
     if (hasBorder())
         painted |= paintBorder(painter, outline());
     return painted;

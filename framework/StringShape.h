@@ -2,7 +2,10 @@
 
 #include "framework/Object2D.h"
 
+#include <QRectF>
 #include <QString>
+
+#include <optional>
 
 namespace framework {
 
@@ -16,10 +19,20 @@ public:
     static constexpr double defaultTextSize = 12;
 
     const QString& text() const { return m_text; }
-    void setText(const QString& text) { m_text = text; }
+    void setText(const QString& text) {
+        m_text = text;
+        m_box.reset();
+    }
     double textSize() const { return m_textSize; }
     // A size under one point draws at one point.
-    void setTextSize(double points) { m_textSize = points; }
+    void setTextSize(double points) {
+        m_textSize = points;
+        m_box.reset();
+    }
+
+    // The box of the lines and of all their ink around the drawing point, before the rotation;
+    // empty for the empty text. Callers keep a text on screen with it.
+    QRectF box() const;
 
 protected:
     // The outline of the glyphs, which only a border needs.
@@ -29,6 +42,9 @@ protected:
 private:
     QString m_text;
     double m_textSize = defaultTextSize;
+    // Measured once, when a caller asks for the box or the shape is first drawn: a text is
+    // placed by its box and then drawn, and measuring a long text costs as much as a glyph run.
+    mutable std::optional<QRectF> m_box;
 };
 
 } // namespace framework

@@ -18,6 +18,7 @@
 #include "play/PicturePair.h"
 #include "play/PlayHost.h"
 #include "play/ShapePlan.h"
+#include "play/TextPlacement.h"
 #include "play/TextSources.h"
 #include "services/Catalogue.h"
 #include "services/ControlUtilities.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QTransform>
 
 namespace {
 
@@ -51,6 +53,9 @@ constexpr int equationClickOffset = 36;
 constexpr int equationMargin = 36;
 // Every text keeps half the base text size of 72 from the edges, verses too.
 constexpr int textMargin = 36;
+// The margins above only pick the point; the text itself then moves as far as it must to stay
+// this far inside every edge, so that its antialiased rim shows too.
+constexpr int textEdgeGap = 4;
 constexpr int wrapWidth = 50;
 constexpr int minimumWindowSide = 64;
 constexpr QRect legendPlace(823, 530, 84, 110);
@@ -203,17 +208,9 @@ bool Bopplet::eventCancelClose([[maybe_unused]] bool appQuitting) {
     return false;
 }
 
-namespace {
-
-std::pair<int, quint32> keyIdentity(const QKeyEvent& event) {
-    return {event.key(), event.nativeScanCode()};
-}
-
-} // namespace
-
 void Bopplet::keyPressEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat())
-        m_keysDown.insert(keyIdentity(*event));
+        m_keysDown.insert(framework::physicalKey(*event));
     framework::Window::keyPressEvent(event);
     event->accept();
 }
@@ -222,7 +219,9 @@ void Bopplet::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     if (event->isAutoRepeat())
         return;
-    const bool pressedHere = m_keysDown.erase(keyIdentity(*event)) > 0;
+    // By the key on the keyboard, not its text: with Shift let go first, "!" comes up as "1",
+    // and the release draws with its own text.
+    const bool pressedHere = m_keysDown.erase(framework::physicalKey(*event)) > 0;
     if (!pressedHere || framework::isModifierOnly(*event))
         return;
     framework::Window::keyReleaseEvent(event);
@@ -343,10 +342,17 @@ void Bopplet::drawOnCanvas(const framework::Object2D& shape, QPoint point, const
 }
 
 void Bopplet::drawText(const framework::StringShape& shape, QPoint point) {
-    drawOnCanvas(shape, point, "text");
+    const QRectF box = shape.box();
+    const QRect inside =
+        QRect(QPoint(0, 0), drawingArea())
+            .marginsRemoved(QMargins(textEdgeGap, textEdgeGap, textEdgeGap, textEdgeGap));
+    const QPoint placed = play::keepInside(box, shape.rotation(), point, inside);
+    drawOnCanvas(shape, placed, "text");
     if (s_tracingTexts) {
         m_textTrace.shape = shape;
         m_textTrace.point = point;
+        m_textTrace.box =
+            QTransform::fromTranslate(placed.x(), placed.y()).rotate(shape.rotation()).mapRect(box);
     }
 }
 

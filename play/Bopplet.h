@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Handle.h"
+#include "framework/KeyText.h"
 #include "framework/SingleInstance.h"
 #include "framework/Speech.h"
 #include "framework/StringShape.h"
@@ -9,12 +10,12 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 #include <set>
-#include <utility>
 
 class QLabel;
 
@@ -64,12 +65,14 @@ public:
     // The sound of the last shape or picture; nil when its file did not load.
     const framework::SharedHandle<framework::Sound>& lastSound() const { return s; }
 
-    // The last letter, equation or text drawn, where, and the last text handed to speech, so
-    // that tests read them in place of pixels and sound. Kept only once a test has switched the
-    // tracing on, so that the program copies nothing. Tests may clear it.
+    // The last letter, equation or text drawn, the point that its draws or click gave, the box
+    // it took on the window (turned with it) once kept inside, and the last text handed to
+    // speech, so that tests read them in place of pixels and sound. Kept only once a test has
+    // switched the tracing on, so that the program copies nothing. Tests may clear it.
     struct TextTrace {
         std::optional<framework::StringShape> shape;
         QPoint point;
+        QRectF box;
         std::optional<QString> spoken;
     };
     static void traceTexts(bool on) { s_tracingTexts = on; }
@@ -111,13 +114,14 @@ private:
     // The fill colour of shapes and texts: three draws, red, green and blue.
     static QColor randomColour(const framework::Random& random);
     void drawOnCanvas(const framework::Object2D& shape, QPoint point, const char* what);
+    // At point, or as near to it as keeps the whole text on the window.
     void drawText(const framework::StringShape& shape, QPoint point);
     // Cuts off any speech in progress.
     void speak(const QString& text);
 
     // Keys whose press reached this window and that are not released yet: a release without its
     // press here (the press went to a menu shortcut or to another window) draws nothing.
-    std::set<std::pair<int, quint32>> m_keysDown;
+    std::set<framework::PhysicalKey> m_keysDown;
     // Prepared once the window is on screen, so that the voice has loaded before the first text.
     framework::Speech m_speech;
     play::VersePicker m_verses;

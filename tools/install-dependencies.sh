@@ -5,7 +5,8 @@
 #   --test      also GoogleTest, clang-format and Xvfb, for ./test.sh
 #   --sanitize  also clang with its sanitizer and libFuzzer libraries, for ./test.sh --sanitize
 #               and tools/fuzz.sh (implies --test)
-#   --window-manager  also openbox and xprop, for tools/check_windows.sh
+#   --window-manager  also openbox, xprop and xdotool, for tools/check_windows.sh and
+#               tools/check_keys_and_texts.sh
 set -euo pipefail
 
 packages=(
@@ -17,7 +18,7 @@ packages=(
 test_packages=(libgtest-dev libgmock-dev clang-format xvfb xauth)
 # llvm-14 brings llvm-symbolizer, which puts file names and lines into the sanitizers' reports.
 sanitize_packages=(clang-14 libclang-rt-14-dev llvm-14)
-window_manager_packages=(openbox x11-utils)
+window_manager_packages=(openbox x11-utils xdotool)
 for option in "$@"; do
     case $option in
     --test) packages+=("${test_packages[@]}") ;;

@@ -1,9 +1,10 @@
 // Writes a settings file that enables the object kinds the play window's benchmark draws, with
 // sounds and speech on.
 // Usage: bopplet_play_bench_settings FILE KIND [silent]
-//   KIND: shapes, pictures, both (shapes and pictures), every (every kind), or one text kind:
-//   letters, equations, verses, names, cities, states, countries, words, html, symbols, morse;
-//   silent turns sounds and speech off
+//   KIND: shapes, pictures, both (shapes and pictures), every (every kind), texts (every kind
+//   but shapes and pictures), or one text kind: letters, equations, verses, names, cities,
+//   states, countries, words, html, symbols, morse; silent turns sounds and speech off.
+//   Objects are never turned.
 #include "QuietHost.h"
 
 #include "framework/CheckBox.h"
@@ -47,7 +48,13 @@ bool isOn(std::string_view wanted, std::string_view kind) {
         return true;
     if (wanted == "both")
         return kind == "shapes" || kind == "pictures";
+    if (wanted == "texts")
+        return kind != "shapes" && kind != "pictures";
     return wanted == kind;
+}
+
+bool isGroup(std::string_view wanted) {
+    return wanted == "every" || wanted == "both" || wanted == "texts";
 }
 
 } // namespace
@@ -55,12 +62,12 @@ bool isOn(std::string_view wanted, std::string_view kind) {
 int main(int argc, char** argv) {
     const std::string_view wanted = argc == 3 || argc == 4 ? argv[2] : "";
     const bool silent = argc == 4 && std::string_view(argv[3]) == "silent";
-    bool known = (wanted == "every" || wanted == "both") && (argc == 3 || silent);
+    bool known = isGroup(wanted) && (argc == 3 || silent);
     for (const auto& [kind, box] : kindBoxes)
         known = known || (wanted == kind && (argc == 3 || silent));
     if (!known) {
         std::fprintf(stderr,
-                     "usage: %s FILE shapes|pictures|both|every|letters|equations|"
+                     "usage: %s FILE shapes|pictures|both|every|texts|letters|equations|"
                      "verses|names|cities|states|countries|words|html|symbols|morse\n",
                      argv[0]);
         return EXIT_FAILURE;
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
     for (const auto& [kind, box] : kindBoxes)
         (window.*box)->setValue(isOn(wanted, kind));
     window.PlaySounds->setValue(!silent);
+    window.RotateLetters->setValue(false);
     const QString path = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(QFileInfo(path).path());
     settings::writeSettingsFile(window, framework::FolderItem(path));

@@ -243,15 +243,6 @@ int runTime(const char* path, int samples) {
     return exitCode == 0 && missed == 0 && unexpectedPress == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-int countDrawnObjects(const std::string& logPath) {
-    std::ifstream log(logPath);
-    std::string line;
-    int drawn = 0;
-    while (std::getline(log, line))
-        drawn += line.rfind("play.objects: drew", 0) == 0 ? 1 : 0;
-    return drawn;
-}
-
 int runEveryKind(const char* path, int objects, const std::string& folder) {
     XSession x;
     const std::string logPath = folder + "/every-kind-objects.log";
@@ -280,7 +271,7 @@ int runEveryKind(const char* path, int objects, const std::string& folder) {
     const bool saved = x.saveScreenshot(folder + "/play-window-every-kind.png");
     const std::vector<std::string> opened = x.mappedWindows();
     const int exitCode = quit(x, program);
-    const int drawn = countDrawnObjects(logPath);
+    const int drawn = xprobe::objectsDrawn(logPath);
     std::printf("key releases and clicks: %d; objects drawn: %d; that did not show: %d; presses "
                 "that drew: %d\n",
                 objects, drawn, missed, unexpectedPress);

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -308,6 +309,16 @@ inline Program launch(const char* path, const char* objectLog = nullptr) {
     if (program.pid < 0)
         XSession::fail("cannot start the program");
     return program;
+}
+
+// How many objects the program has said so far that it drew into objectLog (see launch).
+inline int objectsDrawn(const std::string& objectLog) {
+    std::ifstream log(objectLog);
+    std::string line;
+    int drawn = 0;
+    while (std::getline(log, line))
+        drawn += line.rfind("play.objects: drew", 0) == 0 ? 1 : 0;
+    return drawn;
 }
 
 // Ctrl+Q, then the exit code; -1 when the program did not end within five seconds.

@@ -169,3 +169,37 @@ TEST(StringShape, AnEmptyTextDrawsNothing) {
     EXPECT_TRUE(layer.drawObject(text({}, 72, Qt::black), 25, 25).isEmpty());
     EXPECT_TRUE(inkedArea(layer.image()).isEmpty());
 }
+
+// The play window keeps a text on screen by its box, so any ink outside it would be cut off.
+TEST(StringShape, ItsBoxHoldsItsLinesAndAllTheirInk) {
+    const struct {
+        const char* text;
+        double size;
+    } cases[] = {
+        {"x", 12}, {"Wjÿ“Åg”\nqÉ÷—•", 60}, {"•—•— (ż)", 72}, {"Åg", 256}, {"W", 256},
+    };
+    for (const auto& [content, size] : cases) {
+        const framework::StringShape shape = text(QString::fromUtf8(content), size, Qt::black);
+        framework::ObjectLayer layer(QSize(800, 800));
+        layer.drawObject(shape, 400, 400);
+        const QRect box = shape.box().translated(400, 400).toAlignedRect();
+        const QRect inked = inkedArea(layer.image());
+        EXPECT_TRUE(box.contains(inked))
+            << content << " " << size << ": " << testing_support::describe(box) << " for "
+            << testing_support::describe(inked);
+        // The box is that of the lines, one line spacing each, not of the ink alone.
+        const int lines = 1 + static_cast<int>(QString::fromUtf8(content).count(u'\n'));
+        EXPECT_GE(box.height(), lines * size) << content;
+        EXPECT_LT(box.height(), lines * size * 1.3) << content;
+    }
+    EXPECT_TRUE(text({}, 72, Qt::black).box().isEmpty());
+
+    // Measured once, and again after a change of text or size.
+    framework::StringShape changed = text(QStringLiteral("x"), 12, Qt::black);
+    const QRectF small = changed.box();
+    changed.setText(QStringLiteral("WWW"));
+    const QRectF wider = changed.box();
+    EXPECT_GT(wider.width(), 3 * small.width());
+    changed.setTextSize(24);
+    EXPECT_NEAR(changed.box().width(), 2 * wider.width(), 2);
+}

@@ -98,6 +98,97 @@ TEST_F(BoppletTest, RepeatsModifiersAndReleasesWithoutTheirPressDrawNothing) {
     EXPECT_EQ(listedMessages(), QStringList());
 }
 
+// A child lets go of keys in any order. The events carry the key codes of the X server, as the
+// program meets them there: the press and the release of one key share their code, while its Qt
+// key and text follow the modifiers of the moment.
+TEST_F(BoppletTest, EveryReleaseOfAKeyPressedHereDrawsOnceWithItsOwnTextInAnyOrderOfTheModifiers) {
+    struct Key {
+        QEvent::Type type;
+        Qt::Key key;
+        quint32 code;
+        const char* text = "";
+        bool repeated = false;
+    };
+    constexpr quint32 shift = 50;
+    constexpr quint32 one = 10;
+    constexpr quint32 keyA = 38;
+    constexpr quint32 keyS = 39;
+    constexpr quint32 capsLock = 66;
+    constexpr auto down = QEvent::KeyPress;
+    constexpr auto up = QEvent::KeyRelease;
+    const struct {
+        const char* what;
+        std::vector<Key> keys;
+        QStringList drawn;
+    } cases[] = {
+        {"Shift+1 as xdotool types it",
+         {{down, Qt::Key_Shift, shift},
+          {down, Qt::Key_Exclam, one, "!"},
+          {up, Qt::Key_Exclam, one, "!"},
+          {up, Qt::Key_Shift, shift}},
+         {QStringLiteral("!")}},
+        {"Shift let go before the 1",
+         {{down, Qt::Key_Shift, shift},
+          {down, Qt::Key_Exclam, one, "!"},
+          {up, Qt::Key_Shift, shift},
+          {up, Qt::Key_1, one, "1"}},
+         {QStringLiteral("1")}},
+        {"Shift pressed while the 1 is held",
+         {{down, Qt::Key_1, one, "1"},
+          {down, Qt::Key_Shift, shift},
+          {up, Qt::Key_Exclam, one, "!"},
+          {up, Qt::Key_Shift, shift}},
+         {QStringLiteral("!")}},
+        {"two keys overlapping",
+         {{down, Qt::Key_A, keyA, "a"},
+          {down, Qt::Key_S, keyS, "s"},
+          {up, Qt::Key_A, keyA, "a"},
+          {up, Qt::Key_S, keyS, "s"}},
+         {QStringLiteral("a"), QStringLiteral("s")}},
+        {"two keys overlapping Shift, each let go on its own side of it",
+         {{down, Qt::Key_A, keyA, "a"},
+          {down, Qt::Key_Shift, shift},
+          {down, Qt::Key_S, keyS, "S"},
+          {up, Qt::Key_A, keyA, "A"},
+          {up, Qt::Key_Shift, shift},
+          {up, Qt::Key_S, keyS, "s"}},
+         {QStringLiteral("A"), QStringLiteral("s")}},
+        {"Caps Lock on",
+         {{down, Qt::Key_CapsLock, capsLock},
+          {up, Qt::Key_CapsLock, capsLock},
+          {down, Qt::Key_A, keyA, "A"},
+          {up, Qt::Key_A, keyA, "A"}},
+         {QStringLiteral("A")}},
+        {"a held key that repeats",
+         {{down, Qt::Key_A, keyA, "a"},
+          {up, Qt::Key_A, keyA, "a", true},
+          {down, Qt::Key_A, keyA, "a", true},
+          {up, Qt::Key_A, keyA, "a"}},
+         {QStringLiteral("a")}},
+        {"a release whose press went elsewhere, and a second release",
+         {{up, Qt::Key_S, keyS, "s"},
+          {down, Qt::Key_A, keyA, "a"},
+          {up, Qt::Key_A, keyA, "a"},
+          {up, Qt::Key_A, keyA, "a"}},
+         {QStringLiteral("a")}},
+    };
+    for (const auto& [what, keys, drawn] : cases) {
+        ScriptedRandom script;
+        QStringList texts;
+        for (const Key& key : keys) {
+            const int before = picks(script);
+            QKeyEvent event(key.type, key.key, Qt::NoModifier, key.code, 0, 0,
+                            QString::fromUtf8(key.text), key.repeated);
+            QApplication::sendEvent(canvas(), &event);
+            if (picks(script) > before)
+                texts << play().keyPressed;
+            EXPECT_LE(picks(script), before + 1) << what;
+        }
+        EXPECT_EQ(texts, drawn) << what;
+    }
+    EXPECT_EQ(listedMessages(), QStringList());
+}
+
 TEST_F(BoppletTest, TabAndTheArrowKeysDrawLikeAnyKeyAndTheFocusStays) {
     const struct {
         Qt::Key key;

@@ -396,3 +396,98 @@ TEST_F(DrawDatabaseTest, TheDispatcherHandsOnTheKeyForMorseAndEachTestamentForVe
     }
     EXPECT_EQ(listedMessages(), QStringList());
 }
+
+// Texts are drawn where their draws or the click put them, as near as keeps each one whole on
+// the window: never cut off at an edge, turned or not; one wider than the window is centred.
+TEST_F(DrawDatabaseTest, EveryTextLiesWhollyOnTheWindowWhereverItsPointFalls) {
+    const QSize size = area();
+    const int w = size.width();
+    const int h = size.height();
+    settings().UIDisplayCityNamesCountry = u"United States of America"_qs;
+    settings().UIActualLetters = true;
+    const auto verse = [](QPoint click) { play().drawDatabase(u"NT"_qs, click.x(), click.y()); };
+    const auto longVerse = [](QPoint click) {
+        play().drawDatabase(u"OT"_qs, click.x(), click.y());
+    };
+    const auto city = [](QPoint click) { play().drawDatabase(u"CN"_qs, click.x(), click.y()); };
+    const auto letter = [](QPoint click) { play().DrawLetter(u"W"_qs, click.x(), click.y()); };
+    const auto equation = [](QPoint click) {
+        play().DrawEquation(QString(), click.x(), click.y(), u"÷"_qs);
+    };
+    const struct {
+        const char* what;
+        std::function<void(QPoint)> draw;
+        bool rotate;
+        QPoint click;
+        std::vector<int> numbers;
+        QPoint point;
+        bool fits = true;
+    } cases[] = {
+        {"a verse at the lowest random point", verse, false, {-1, -1}, {0, 0, 0}, {36, 36}},
+        {"a verse at the highest random point",
+         verse,
+         false,
+         {-1, -1},
+         {0, 0, 0, w - 36, h - 36},
+         {w - 36, h - 36}},
+        {"a verse turned a quarter at the lowest random point",
+         verse,
+         true,
+         {-1, -1},
+         {0, 0, 0, 90},
+         {36, 36}},
+        {"a letter at the lowest random point", letter, false, {-1, -1}, {0, 0, 0}, {64, 64}},
+        {"a letter turned by 45 degrees at the highest random point",
+         letter,
+         true,
+         {-1, -1},
+         {45, 0, 0, 0, w - 64, h - 64},
+         {w - 64, h - 64}},
+        {"a letter clicked in the bottom right corner",
+         letter,
+         false,
+         {w - 1, h - 1},
+         {},
+         {w - 1, h - 1 + 128}},
+        {"an equation clicked in the top left corner", equation, false, {1, 1}, {9, 7}, {1, 37}},
+        {"an equation turned a quarter at the highest random point",
+         equation,
+         true,
+         {-1, -1},
+         {9, 7, 270, 0, 0, 0, w - 36, h - 36},
+         {w - 36, h - 36}},
+        {"a city wider than the window", city, false, {10, h - 10}, {}, {10, h - 10}, false},
+        {"a verse of two lines wider than the window",
+         longVerse,
+         false,
+         {-1, -1},
+         {0, 0, 0, w - 36, 36},
+         {w - 36, 36},
+         false},
+    };
+    const QRectF window(0, 0, w, h);
+    for (const auto& [what, draw, rotate, click, numbers, point, fits] : cases) {
+        SCOPED_TRACE(what);
+        play().refresh(true);
+        settings().UIRotateLetters = rotate;
+        const ScriptedRandom script(numbers);
+        draw(click);
+        ASSERT_EQ(script.remaining(), 0U);
+        const Bopplet::TextTrace& trace = play().textTrace();
+        ASSERT_TRUE(trace.shape);
+        EXPECT_EQ(trace.point, point);
+        const QRect inked = testing_support::inkedArea(layer().image());
+        ASSERT_FALSE(inked.isEmpty());
+        if (fits) {
+            EXPECT_TRUE(window.contains(trace.box))
+                << testing_support::describe(trace.box.toAlignedRect());
+            // Not even an antialiased rim reaches the outermost pixels.
+            EXPECT_TRUE(QRect(3, 3, w - 6, h - 6).contains(inked))
+                << testing_support::describe(inked);
+            continue;
+        }
+        EXPECT_GT(trace.box.width(), w);
+        EXPECT_NEAR(trace.box.center().x(), w / 2.0, 1);
+        EXPECT_TRUE(QRect(0, 3, w, h - 6).contains(inked)) << testing_support::describe(inked);
+    }
+}
