@@ -4,13 +4,17 @@
 #include "framework/Guard.h"
 #include "framework/HTTPSocket.h"
 #include "framework/InternetHeaders.h"
+#include "framework/PageScanner.h"
 
-#include <QHash>
-#include <QSet>
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QStringDecoder>
+#include <QTextDocument>
+#include <QTextObjectInterface>
 #include <QUrl>
 
-#include <algorithm>
 #include <optional>
 
 namespace framework {
@@ -22,212 +26,65 @@ bool isHTTPAddress(const QUrl& url) {
            (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
 }
 
-// Qt's rich-text engine lays a nested table out again for every pass over the table around it,
-// so its time grows exponentially with the depth, and its parser takes time that grows with the
-// square of the nesting, and faster than the number of elements. A page past these bounds is shown
-// as its plain text; no release notes come near them.
-constexpr int maximumTableDepth = 3;
-constexpr int maximumDepth = 64;
-constexpr int maximumTags = 4000;
-constexpr qsizetype maximumRichLength = 128 * 1024;
-// A paragraph, and a word most of all, is laid out in time that grows faster than its length.
-constexpr qsizetype maximumWordLength = 2000;
-// Plain text goes on in a new paragraph after a word of this length, or at the first space
-// after a paragraph of the other.
-constexpr qsizetype plainWordLength = 100;
-constexpr qsizetype plainParagraphLength = 1000;
+// A picture that a page names shows as this small box, whatever its address and size, and
+// nothing is read for it: neither a file of this computer (Qt's own handler opens the address as
+// a file when the viewer gives it no picture, and a named pipe there would block the main thread
+// for good) nor anything from the network.
+class PlaceholderPictures final : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    using QObject::QObject;
 
-// Whether the "<" at html[at] starts markup; otherwise it is text, as in "a < b".
-bool startsMarkup(const QString& html, qsizetype at) {
-    if (at + 1 >= html.size())
-        return false;
-    const QChar next = html[at + 1];
-    return next.isLetter() || next == u'/' || next == u'!' || next == u'?';
-}
-
-bool isClosingTag(const QString& html, qsizetype at) {
-    return at + 1 < html.size() && html[at + 1] == u'/';
-}
-
-// The name of the tag that starts at html[at] ("<name" or "</name"), in small letters.
-QString tagName(const QString& html, qsizetype at) {
-    qsizetype start = at + 1;
-    if (start < html.size() && html[start] == u'/')
-        ++start;
-    qsizetype end = start;
-    while (end < html.size() && html[end].isLetterOrNumber())
-        ++end;
-    return html.mid(start, end - start).toLower();
-}
-
-// Where the markup that starts at html[at] ends: past its ">", or at the end.
-qsizetype markupEnd(const QString& html, qsizetype at) {
-    const bool comment = QStringView(html).sliced(at).startsWith(u"<!--");
-    const qsizetype end =
-        comment ? html.indexOf(QStringLiteral("-->"), at + 4) : html.indexOf(u'>', at);
-    return end < 0 ? html.size() : end + (comment ? 3 : 1);
-}
-
-// Whether the element that the tag name opens holds others until its end tag: not one that
-// never has content, nor one that the next of its kind or its container ends.
-bool isContainer(const QString& name) {
-    static const QSet<QString> others = {
-        QStringLiteral("area"),   QStringLiteral("base"),     QStringLiteral("br"),
-        QStringLiteral("col"),    QStringLiteral("embed"),    QStringLiteral("hr"),
-        QStringLiteral("img"),    QStringLiteral("input"),    QStringLiteral("link"),
-        QStringLiteral("meta"),   QStringLiteral("param"),    QStringLiteral("source"),
-        QStringLiteral("track"),  QStringLiteral("wbr"),      QStringLiteral("p"),
-        QStringLiteral("li"),     QStringLiteral("dt"),       QStringLiteral("dd"),
-        QStringLiteral("tr"),     QStringLiteral("td"),       QStringLiteral("th"),
-        QStringLiteral("thead"),  QStringLiteral("tbody"),    QStringLiteral("tfoot"),
-        QStringLiteral("option"), QStringLiteral("html"),     QStringLiteral("head"),
-        QStringLiteral("body"),   QStringLiteral("colgroup"), QStringLiteral("caption")};
-    return !name.isEmpty() && !others.contains(name);
-}
-
-// Whether the rich-text engine lays html out in a moment: one linear pass over the markup. The
-// depth counts the elements that are open, roughly: an element left open counts as if it held
-// all that follows, as the engine takes it.
-bool withinLayoutBounds(const QString& html) {
-    if (html.size() > maximumRichLength)
-        return false;
-    int tags = 0;
-    int depth = 0;
-    int tableDepth = 0;
-    qsizetype word = 0;
-    for (qsizetype at = 0; at < html.size();) {
-        if (html[at] != u'<' || !startsMarkup(html, at)) {
-            word = html[at].isSpace() ? 0 : word + 1;
-            if (word > maximumWordLength)
-                return false;
-            ++at;
-            continue;
-        }
-        const QString name = tagName(html, at);
-        const bool closing = isClosingTag(html, at);
-        const qsizetype end = markupEnd(html, at);
-        const bool empty = end >= 2 && html[end - 2] == u'/';
-        if (isContainer(name) && !empty) {
-            depth = closing ? std::max(0, depth - 1) : depth + 1;
-            if (name == QStringLiteral("table"))
-                tableDepth = closing ? std::max(0, tableDepth - 1) : tableDepth + 1;
-            if (depth > maximumDepth || tableDepth > maximumTableDepth)
-                return false;
-        }
-        if (++tags > maximumTags)
-            return false;
-        at = end;
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override {
+        return {placeholderSide, placeholderSide};
     }
-    return true;
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+                    const QTextFormat&) override {
+        painter->save();
+        painter->setPen(QColor(0xb0, 0xb0, 0xb0));
+        painter->setBrush(QColor(0xee, 0xee, 0xee));
+        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
+
+private:
+    static constexpr qreal placeholderSide = 16;
+};
+
+// Every answer is of the kind asked for and none is null, so that Qt never reads the name that a
+// page gives itself, as a file of this computer. A background picture shows nothing; a style
+// sheet that the page links to or imports adds no style.
+QVariant resourceAnswer(int type) {
+    if (type == QTextDocument::ImageResource) {
+        static const QImage nothing = [] {
+            QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+            pixel.fill(Qt::transparent);
+            return pixel;
+        }();
+        return nothing;
+    }
+    if (type == QTextDocument::StyleSheetResource)
+        return QString();
+    return QByteArray();
 }
 
-QString entityText(const QString& entity) {
-    static const QHash<QString, QString> named = {
-        {QStringLiteral("amp"), QStringLiteral("&")},
-        {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},
-        {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},
-        {QStringLiteral("nbsp"), QStringLiteral(" ")},
-    };
-    if (entity.startsWith(u'#')) {
-        bool valid = false;
-        const bool hex = entity.size() > 1 && entity[1].toLower() == u'x';
-        const uint code = entity.mid(hex ? 2 : 1).toUInt(&valid, hex ? 16 : 10);
-        const char32_t point = code;
-        if (valid && point <= 0x10FFFF && QChar::isPrint(point))
-            return QString::fromUcs4(&point, 1);
-        return {};
+// A page as the viewer shows it: it reads nothing that the page names, and draws its pictures
+// as placeholders.
+class PageDocument final : public QTextDocument {
+public:
+    PageDocument(QObject* parent, QObject* pictures) : QTextDocument(parent) {
+        setUndoRedoEnabled(false);
+        // Qt lays a document out as it changes, unless its page has no size: nothing of the page
+        // is laid out before the viewer shows it, and gives it its width.
+        setPageSize(QSizeF(0, 0));
+        documentLayout()->registerHandler(QTextFormat::ImageObject, pictures);
     }
-    return named.value(entity.toLower(), u'&' + entity + u';');
-}
 
-// The text of an HTML page, as a browser would show it without its layout: one linear pass.
-// Blocks become lines, and scripts and styles go.
-QString plainTextOf(const QString& html) {
-    static const QSet<QString> lineTags = {
-        QStringLiteral("br"),        QStringLiteral("p"),  QStringLiteral("div"),
-        QStringLiteral("li"),        QStringLiteral("tr"), QStringLiteral("h1"),
-        QStringLiteral("h2"),        QStringLiteral("h3"), QStringLiteral("h4"),
-        QStringLiteral("h5"),        QStringLiteral("h6"), QStringLiteral("table"),
-        QStringLiteral("ul"),        QStringLiteral("ol"), QStringLiteral("dt"),
-        QStringLiteral("dd"),        QStringLiteral("hr"), QStringLiteral("pre"),
-        QStringLiteral("blockquote")};
-    static const QSet<QString> hiddenTags = {QStringLiteral("script"), QStringLiteral("style"),
-                                             QStringLiteral("title")};
-    QString text;
-    text.reserve(html.size());
-    auto append = [&](QChar character) {
-        if (character.isSpace()) {
-            if (character == u'\n') {
-                while (text.endsWith(u' '))
-                    text.chop(1);
-                if (!text.isEmpty() && !text.endsWith(QStringLiteral("\n\n")))
-                    text += u'\n';
-            } else if (!text.isEmpty() && !text.back().isSpace()) {
-                text += u' ';
-            }
-            return;
-        }
-        text += character;
-    };
-    for (qsizetype at = 0; at < html.size();) {
-        const QChar character = html[at];
-        if (character == u'<' && startsMarkup(html, at)) {
-            const QString name = tagName(html, at);
-            const bool closing = isClosingTag(html, at);
-            at = markupEnd(html, at);
-            if (!closing && hiddenTags.contains(name)) {
-                const qsizetype end =
-                    html.indexOf(QStringLiteral("</") + name, at, Qt::CaseInsensitive);
-                at = end < 0 ? html.size() : markupEnd(html, end);
-            } else if (lineTags.contains(name)) {
-                append(u'\n');
-            } else if (name == QStringLiteral("td") || name == QStringLiteral("th")) {
-                append(u' ');
-            }
-            continue;
-        }
-        if (character == u'&') {
-            const qsizetype length = QStringView(html).mid(at, 12).indexOf(u';');
-            if (length > 1) {
-                const qsizetype end = at + length;
-                for (const QChar decoded : entityText(html.mid(at + 1, end - at - 1)))
-                    append(decoded.isSpace() && decoded != u'\n' ? u' ' : decoded);
-                at = end + 1;
-                continue;
-            }
-        }
-        append(character.isSpace() ? u' ' : character);
-        ++at;
-    }
-    return text.trimmed();
-}
-
-// text in paragraphs short enough to be laid out in a moment.
-QString inShortParagraphs(const QString& text) {
-    QString broken;
-    broken.reserve(text.size() + text.size() / plainWordLength);
-    qsizetype word = 0;
-    qsizetype paragraph = 0;
-    for (const QChar character : text) {
-        const bool lineEnd = character == u'\n';
-        if (lineEnd || (character.isSpace() && paragraph > plainParagraphLength)) {
-            broken += u'\n';
-            word = paragraph = 0;
-            continue;
-        }
-        word = character.isSpace() ? 0 : word + 1;
-        if (word > plainWordLength) {
-            broken += u'\n';
-            word = 1;
-            paragraph = 0;
-        }
-        broken += character;
-        ++paragraph;
-    }
-    return broken;
-}
+protected:
+    QVariant loadResource(int type, const QUrl&) override { return resourceAnswer(type); }
+};
 
 // The charset that the Content-Type names, else the one the page declares, else UTF-8.
 QString decoded(const QString& contentType, const QByteArray& body, bool isHTML) {
@@ -253,6 +110,8 @@ HTMLViewer::HTMLViewer(QWidget* parent) : QTextBrowser(parent), m_socket(new HTT
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
+    m_pictures = new PlaceholderPictures(this);
+    document()->documentLayout()->registerHandler(QTextFormat::ImageObject, m_pictures);
     m_socket->setMaximumLength(maximumPageLength);
     m_socket->setTimeoutMs(pageTimeoutMs);
     m_socket->onPageReceived = [this](const QString& address, int status,
@@ -293,11 +152,8 @@ bool HTMLViewer::isLoading() const {
 }
 
 QVariant HTMLViewer::loadResource(int type, const QUrl& name) {
-    // An empty answer that is not null: a null one would let the document read the name as a
-    // file of this computer.
-    Q_UNUSED(type);
     Q_UNUSED(name);
-    return QVariant(QByteArray());
+    return resourceAnswer(type);
 }
 
 void HTMLViewer::request(const QString& address) {
@@ -325,15 +181,38 @@ void HTMLViewer::showPage(const QString& address, const QString& contentType,
                           const QByteArray& body) {
     const QString type = contentType.section(u';', 0, 0).trimmed().toLower();
     const bool isHTML = type.contains(QStringLiteral("html"));
-    document()->setBaseUrl(QUrl(address));
-    if (isHTML) {
+    if (!isHTML && !type.isEmpty() && !type.startsWith(QStringLiteral("text/")))
+        return;
+    // The page is parsed into a document of its own, which is laid out only once the viewer
+    // shows it: Qt's parser does not always nest tables as the page does, so their cost is
+    // measured in what it made, before any of it is laid out.
+    QTextDocument* page = newPage(address);
+    if (!isHTML) {
+        page->setPlainText(pageScanner::shownPlainText(decoded(contentType, body, false)));
+    } else {
         const QString html = decoded(contentType, body, true);
-        if (withinLayoutBounds(html))
-            setHtml(html);
-        else
-            setPlainText(inShortParagraphs(plainTextOf(html)));
-    } else if (type.isEmpty() || type.startsWith(QStringLiteral("text/")))
-        setPlainText(inShortParagraphs(decoded(contentType, body, false)));
+        bool formatted = pageScanner::fitsLayoutBounds(html);
+        if (formatted) {
+            page->setHtml(html);
+            formatted = pageScanner::fitsLayoutBounds(*page);
+        }
+        if (!formatted)
+            page->setPlainText(pageScanner::shownPlainText(pageScanner::plainTextOf(html)));
+    }
+    // The document that the viewer was made with goes with the first page; a page goes with the
+    // next.
+    QTextDocument* const shown = document();
+    const bool wasAPage = shown->parent() == this;
+    setDocument(page);
+    if (wasAPage)
+        shown->deleteLater();
+}
+
+QTextDocument* HTMLViewer::newPage(const QString& address) {
+    auto* page = new PageDocument(this, m_pictures);
+    page->setBaseUrl(QUrl(address));
+    page->setDefaultFont(font());
+    return page;
 }
 
 void HTMLViewer::followLink(const QUrl& link) {
@@ -350,3 +229,5 @@ void HTMLViewer::followLink(const QUrl& link) {
 }
 
 } // namespace framework
+
+#include "HTMLViewer.moc"

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QTextDocument;
 class QUrl;
 
 namespace framework {
@@ -15,10 +16,11 @@ class InternetHeaders;
 
 // A viewer for pages from the network. It fetches http and https addresses itself, through an
 // HTTPSocket, and shows HTML as formatted text: nothing in a page runs, and nothing a page names
-// (pictures, style sheets, a file on this computer) is ever loaded. A page that Qt's rich-text
-// engine would take long to lay out (deep nesting, tables in tables in tables, thousands of
-// elements, very long words) shows as its plain text, so that the event loop never waits for it.
-// A link to an http or https address opens in the viewer; any other link does nothing.
+// (pictures, style sheets, a file on this computer) is ever read or requested; a picture shows as
+// a small empty box. A page that Qt's rich-text engine would take long to parse or lay out shows
+// as its plain text, and plain text that would take long shows its beginning and says that the
+// rest is missing (pageScanner), so that the event loop never waits for a page. A link to an http
+// or https address opens in the viewer; any other link does nothing.
 class HTMLViewer final : public QTextBrowser {
     Q_OBJECT
 public:
@@ -52,9 +54,12 @@ private:
     void pageReceived(const QString& address, int status, const InternetHeaders& headers,
                       const QByteArray& body);
     void showPage(const QString& address, const QString& contentType, const QByteArray& body);
+    QTextDocument* newPage(const QString& address);
     void followLink(const QUrl& link);
 
     HTTPSocket* m_socket = nullptr;
+    // Draws the pictures of every page.
+    QObject* m_pictures = nullptr;
     QString m_address;
     int m_redirects = 0;
 };

@@ -1,11 +1,14 @@
 #include "framework/HTMLViewer.h"
 
 #include "framework/HTTPSocket.h"
+#include "framework/PageScanner.h"
 #include "support/Fixtures.h"
+#include "support/LocalFileTraps.h"
 #include "support/LoopbackHTTPServer.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -17,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 using framework::HTMLViewer;
+using testing_support::HangWatchdog;
 using testing_support::HTTPReply;
 using testing_support::LoopbackHTTPServer;
 using testing_support::waitFor;
@@ -48,6 +53,25 @@ bool hasBoldText(const QTextDocument& document) {
             if (fragment.fragment().charFormat().fontWeight() > QFont::Normal)
                 return true;
     return false;
+}
+
+bool hasRed(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 200 && colour.green() < 60 && colour.blue() < 60)
+                return true;
+        }
+    return false;
+}
+
+QByteArray pictures(int count, int side) {
+    QByteArray page = "<p>";
+    for (int picture = 0; picture < count; ++picture)
+        page += "<img src=\"x" + QByteArray::number(picture) +
+                "\" width=" + QByteArray::number(side) + " height=" + QByteArray::number(side) +
+                ">";
+    return page + "</p>";
 }
 
 int frameDepth(QTextFrame* frame) {
@@ -103,7 +127,7 @@ TEST_F(HTMLViewerTest, LoadsNothingButHTTPAndHTTPSAddresses) {
 TEST_F(HTMLViewerTest, NeverLoadsWhatAPageNamesAndFollowsOnlyHTTPLinks) {
     QTemporaryDir folder;
     const QString picture = QDir(folder.path()).filePath(QStringLiteral("picture.png"));
-    ASSERT_TRUE(testing_support::writePng(picture));
+    ASSERT_TRUE(testing_support::writePng(picture, 64, 64));
     const QByteArray pictureAddress = QUrl::fromLocalFile(picture).toEncoded();
     server.setReply(QStringLiteral("/picture.png"), HTTPReply::ok("not fetched", "image/png"));
     server.setReply(QStringLiteral("/notes/index.html"),
@@ -118,7 +142,8 @@ TEST_F(HTMLViewerTest, NeverLoadsWhatAPageNamesAndFollowsOnlyHTTPLinks) {
     for (const QUrl& name : {QUrl::fromLocalFile(picture), QUrl(QFile::encodeName(picture)),
                              QUrl(server.address(QStringLiteral("/picture.png")))}) {
         const QVariant resource = viewer.document()->resource(QTextDocument::ImageResource, name);
-        EXPECT_FALSE(resource.canConvert<QImage>() && !resource.value<QImage>().isNull())
+        EXPECT_FALSE(resource.canConvert<QImage>() &&
+                     resource.value<QImage>().size() == QSize(64, 64))
             << name.toString().toStdString();
     }
 
@@ -168,9 +193,21 @@ TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainText) {
         {"lists in lists",
          QByteArray("<ul><li>").repeated(60) + "Version<br/>1.3" + QByteArray("</ul>").repeated(60),
          QStringLiteral("Version 1.3"), 0, true},
+        {"twenty nested tables written \"< table>\"",
+         QByteArray("< table>< tr>< td>").repeated(20) + "Version 1.3",
+         QStringLiteral("Version 1.3"), 0},
+        // Qt's parser opens a table for a cell outside a row, and nests each deeper than the last.
+        {"tables nested through a table head",
+         "<td><thead><td>" + QByteArray("</table><td>").repeated(20) + "Version 1.3",
+         QStringLiteral("Version 1.3"), 0},
+        {"100,000 line ends kept", "<pre>" + QByteArray(100000, '\n') + "Version 1.3</pre>",
+         QStringLiteral("Version 1.3"), 0},
+        {"six hundred pictures", "<p>Version 1.3" + QByteArray("<img src=x>").repeated(600),
+         QStringLiteral("Version 1.3"), 0},
     };
     for (const auto& test : cases) {
         server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok(test.page, "text/html"));
+        const HangWatchdog watchdog(test.name, 30000);
         load(server.address(QStringLiteral("/notes.html")));
         // The plain text may go on in a new line at any word, and in any long word.
         EXPECT_EQ(viewer.toPlainText().replace(u'\n', u' ').remove(u' '),
@@ -182,4 +219,134 @@ TEST_F(HTMLViewerTest, APageThatWouldHoldTheEventLoopShowsAsPlainText) {
         // No case keeps bold letters: the long word's were, as formatted text.
         EXPECT_FALSE(hasBoldText(*viewer.document())) << test.name;
     }
+}
+
+// Qt's own picture handler reads a picture's address as a file of this computer when the viewer
+// gives it no picture: an absolute path shows that picture, and a named pipe holds the main
+// thread in open() for good. Each trap here lets its reader go again at once or within seconds
+// and says whether anyone opened it, so that the old way fails here instead of hanging.
+TEST_F(HTMLViewerTest, NeverOpensAFileOfThisComputerThatAPageNames) {
+    QTemporaryDir folder;
+    const QDir files(folder.path());
+    const QString picture = files.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(testing_support::writePng(picture, 64, 64));
+    testing_support::NamedPipeTrap pipe(files.filePath(QStringLiteral("pipe")));
+    ASSERT_TRUE(pipe.isMade());
+    testing_support::StandardInputTrap input(3000);
+    ASSERT_TRUE(input.isMade());
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QByteArray picturePath = QFile::encodeName(picture);
+    const QByteArray pictureAddress = QUrl::fromLocalFile(picture).toEncoded();
+    const QByteArray pipePath = QFile::encodeName(files.filePath(QStringLiteral("pipe")));
+    const QByteArray pipeAddress = QUrl::fromLocalFile(QFile::decodeName(pipePath)).toEncoded();
+    const QByteArray pages[] = {
+        "<p>before<img src=\"" + picturePath + "\">after</p>",
+        "<p><img src=\"" + pictureAddress + "\" width=40 height=40></p>",
+        "<p><img src=\"pipe\"><img src=\"" + pipePath + "\"><img src=\"" + pipeAddress + "\"></p>",
+        "<p><img src=\"/dev/stdin\"></p>",
+        "<table><tr><td><img src=\"" + picturePath +
+            "\"></td><td><img src=\"pipe\"></td></tr>"
+            "</table>",
+        "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + pipePath +
+            "\"><style>@import url(" + pipeAddress + ");</style></head><body background=\"" +
+            picturePath + "\"><table background=\"" + picturePath +
+            "\"><tr><td>x</td></tr>"
+            "</table><p style=\"background-image: url(" +
+            picturePath + ")\">notes</p></body></html>",
+        "<p><img src=\"" + server.address(QStringLiteral("/picture.png")).toUtf8() + "\"></p>",
+    };
+    viewer.resize(560, 238);
+    viewer.show();
+    for (const QByteArray& page : pages) {
+        server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok(page, "text/html"));
+        load(server.address(QStringLiteral("/notes.html")));
+        viewer.document()->size();
+        EXPECT_FALSE(hasRed(viewer.viewport()->grab().toImage())) << page.toStdString();
+        for (const QUrl& name :
+             {QUrl::fromLocalFile(picture), QUrl(QFile::decodeName(picturePath))}) {
+            const QVariant resource =
+                viewer.document()->resource(QTextDocument::ImageResource, name);
+            EXPECT_FALSE(resource.canConvert<QImage>() &&
+                         resource.value<QImage>().size() == QSize(64, 64))
+                << page.toStdString();
+        }
+    }
+    EXPECT_EQ(pipe.readers(), 0);
+    EXPECT_FALSE(input.wasRead());
+    EXPECT_EQ(server.requests().size(), qsizetype(std::size(pages)));
+    QDir::setCurrent(workingFolder);
+}
+
+// Qt lays a picture out at the size that the page gives it, in one pass over its paragraph: a
+// thousand of 20,000 pixels held the layout for minutes. Every picture is a small placeholder.
+TEST_F(HTMLViewerTest, APictureShowsAsASmallPlaceholderWhateverItsSize) {
+    const struct {
+        const char* name;
+        QByteArray page;
+        int pictures;
+    } cases[] = {
+        {"one picture of 20,000 pixels", pictures(1, 20000), 1},
+        {"1,000 pictures of 20,000 pixels in one paragraph", pictures(1000, 20000), 1000},
+        {"3,000 pictures of 600 pixels in one paragraph", pictures(3000, 600), 3000},
+    };
+    viewer.resize(560, 238);
+    viewer.show();
+    for (const auto& test : cases) {
+        server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok(test.page, "text/html"));
+        const HangWatchdog watchdog(test.name, 30000);
+        load(server.address(QStringLiteral("/notes.html")));
+        const QSizeF size = viewer.document()->size();
+        // Side by side in lines of the viewer's width, each under 40 pixels high.
+        EXPECT_LE(size.width(), viewer.viewport()->width() + 1) << test.name;
+        EXPECT_LT(size.height(), 40.0 * (2 + test.pictures * 24.0 / size.width())) << test.name;
+    }
+}
+
+// Qt lays plain text out a line at a time, so a page of a million line ends took minutes;
+// whatever a page holds, a bounded part of it shows, and the reader is told the rest is missing.
+TEST_F(HTMLViewerTest, ALongPlainPageShowsItsBeginningAndSaysTheRestIsMissing) {
+    using namespace framework::pageScanner;
+    constexpr int mebibyte = 1024 * 1024;
+    QByteArray prose;
+    while (prose.size() < 1000 * 1000)
+        prose += "Faster pictures and a new sound for every letter. ";
+    const struct {
+        const char* name;
+        QByteArray page;
+        QByteArray contentType;
+        QString firstLine;
+    } cases[] = {
+        {"1 MiB less 10 bytes of line feeds", QByteArray(mebibyte - 10, '\n'), "text/plain", ""},
+        {"1 MiB of carriage returns", QByteArray(mebibyte, '\r'), "text/plain", ""},
+        {"\"a\\n\" 512 K times", QByteArray("a\n").repeated(512 * 1024), "text/plain",
+         QStringLiteral("a")},
+        {"1 MiB of line feeds without a content type", QByteArray(mebibyte, '\n'), "", ""},
+        {"1 MiB of prose", prose, "text/plain; charset=utf-8",
+         QStringLiteral("Faster pictures and a new sound for every letter.")},
+        {"\"a<br>\" 200 K times, past the bounds of formatted text",
+         QByteArray("a<br>").repeated(200 * 1000), "text/html", QStringLiteral("a")},
+    };
+    for (const auto& test : cases) {
+        HTTPReply reply = HTTPReply::ok(test.page, test.contentType);
+        if (test.contentType.isEmpty())
+            reply.headers.clear();
+        server.setReply(QStringLiteral("/notes"), reply);
+        const HangWatchdog watchdog(test.name, 30000);
+        load(server.address(QStringLiteral("/notes")));
+        viewer.document()->size();
+        const QTextDocument& shown = *viewer.document();
+        EXPECT_LE(shown.blockCount(), maximumPlainLines + 2) << test.name;
+        EXPECT_LE(shown.characterCount(), maximumPlainLength + maximumPlainLines + 100)
+            << test.name;
+        EXPECT_EQ(shown.lastBlock().text(), cutNotice()) << test.name;
+        EXPECT_TRUE(shown.firstBlock().text().startsWith(test.firstLine)) << test.name;
+    }
+
+    // Every kind of line end is one, and a page within the bounds shows whole.
+    server.setReply(QStringLiteral("/notes"), HTTPReply::ok("one\r\ntwo\rthree\nfour\xe2\x80\xa8"
+                                                            "five",
+                                                            "text/plain"));
+    load(server.address(QStringLiteral("/notes")));
+    EXPECT_EQ(viewer.toPlainText(), QStringLiteral("one\ntwo\nthree\nfour\nfive"));
 }

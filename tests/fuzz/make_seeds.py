@@ -257,6 +257,51 @@ SEEDS.update({
 })
 
 
+# Release-notes pages. A page is the rest of the input, repeated 2^n times with switch 1 (n in the
+# next byte), so that the seeds of pages of up to 1 MiB stay small.
+def page(text, doublings=None, plain=False):
+    switches = ([0] if plain else []) + ([1] if doublings is not None else [])
+    return head(*switches) + (bytes([doublings]) if doublings is not None else b"") + u8(text)
+
+
+PICTURE = "<img src=\"x\" width=20000 height=20000>"
+SEEDS["PageScanner"] = {
+    "picture-by-absolute-path": page("<p>before<img src=\"/usr/share/pixmaps/debian-logo.png\">"
+                                     "after</p>"),
+    "named-pipe-and-standard-input": page("<p><img src=\"pipe\"><img src=\"/tmp/pipe\">"
+                                          "<img src=\"file:///tmp/pipe\"><img src=\"/dev/stdin\">"
+                                          "</p>"),
+    "style-sheets-and-backgrounds": page(
+        "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"/tmp/pipe\">"
+        "<style>@import url(/tmp/pipe); p { white-space: pre }</style></head>"
+        "<body background=\"/tmp/pipe\"><table background=\"a.png\"><tr><td><img src=\"/a.png\">"
+        "</td><td background=\"b.png\">x</td></tr></table>"
+        "<p style=\"background-image: url(/tmp/pipe)\">notes\n\n</p></body></html>"),
+    "line-feeds-1-mib-plain": page("\n", 20, plain=True),
+    "line-feeds-640-kib-plain": page("\n" * 5, 17, plain=True),
+    "carriage-returns-1-mib-plain": page("\r", 20, plain=True),
+    "a-line-feed-512-k-plain": page("a\n", 19, plain=True),
+    "line-ends-of-every-kind-plain": page("a\r\nb\rc\u2028d\u2029e\x0bf\x0cg\x85h\ufdd0" * 4,
+                                          plain=True),
+    "long-words-and-emoji-plain": page("x" * 150 + " " + "\U0001F600" * 120 + "\n", 12,
+                                       plain=True),
+    "line-breaks-200-k": page("a<br>" * 25, 13),
+    "line-breaks-within-bounds": page("a<br>" * 25, 6),
+    "pictures-1000-of-20000": page(PICTURE, 10),
+    "pictures-3000-of-20000": page(PICTURE * 3, 10),
+    "pictures-3000-of-600": page(PICTURE.replace("20000", "600") * 3, 10),
+    "pictures-in-tables": page("<table><tr><td>" + PICTURE + "</td><td>" + PICTURE
+                               + "</td></tr></table>", 5),
+    "tables-spelt-as-qt-reads-them": page("< table>< tr>< td><\"table\"><'tr'><td>"
+                                          "<&#116;able><&#x74;r><td><table/></zz></ table>x"),
+    "pre-with-line-ends": page("<pre>" + "\n" * 99, 10),
+    "line-ends-as-entities": page("<pre>&#10;&#13;&#8232;&#x2029;&#133;</pre>", 9),
+    "tags-words-and-nesting": page("<ul><li><b>x</b>&nbsp;&amp;&bogus;<!-- <table> -->"
+                                   "<!DOCTYPE <table>><span>y", 8),
+    "script-and-quotes": page("<p a='x\\'>' b=\"y>\">t</p><script>a<b</script><title>t</title>"
+                              "1 < 2 &lt;3&gt;", 6),
+}
+
 def main():
     for target, seeds in SEEDS.items():
         folder = CORPUS / target
