@@ -228,6 +228,9 @@ QString shownPlainText(const QString& text) {
     };
     for (qsizetype at = 0; at < text.size(); ++at) {
         if (lines > maximumPlainLines || shown.size() >= maximumPlainLength) {
+            // A line past the last one that may show goes, with the line end before it.
+            if (lines > maximumPlainLines)
+                shown.truncate(shown.lastIndexOf(u'\n'));
             // A character is never cut in two.
             if (!shown.isEmpty() && shown.back().isHighSurrogate())
                 shown.chop(1);

@@ -12,9 +12,8 @@
 // last before the check; 4 lengthens that version by as many "0"s as the next three bytes say
 // (least significant first, at most 1 MiB); 3 builds the feed from a text (its beginning), a
 // second text that is repeated the next byte times 64 times, and the rest of the input (its
-// end), never past the 1 MiB that the feed request takes; 6 tests a redirect in place of a feed,
-// from the first text (the address requested) to the rest of the input (the location it
-// answered).
+// end), never past 64 KiB; 6 tests a redirect in place of a feed, from the first text (the
+// address requested) to the rest of the input (the location it answered).
 #include "FuzzSupport.h"
 
 #include "framework/Application.h"
@@ -70,6 +69,9 @@ Environment& sharedEnvironment() {
 
 // What the feed request passes on at most.
 constexpr qsizetype maximumFeedLength = 1024 * 1024;
+// A feed built from a repeated piece stays far below that: a megabyte costs seconds under the
+// sanitizers, past the target's time-out on a busy machine.
+constexpr qsizetype maximumBuiltFeedLength = 64 * 1024;
 
 // The feed as Qt's parser reads it; parsed once, since a feed of 1 MiB takes a while.
 struct ParsedFeed {
@@ -103,7 +105,7 @@ QByteArray feedOf(fuzzing::InputReader& input) {
     const int count = input.byte() * 64;
     const QByteArray end = input.restBytes();
     for (int repeat = 0; repeat < count && !piece.isEmpty() &&
-                         feed.size() + piece.size() + end.size() <= maximumFeedLength;
+                         feed.size() + piece.size() + end.size() <= maximumBuiltFeedLength;
          ++repeat)
         feed += piece;
     return feed + end;

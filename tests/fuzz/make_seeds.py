@@ -243,10 +243,11 @@ SEEDS.update({
         "version-past-the-bound": head(0) + feed(item(b"2" + b"0" * 256) + item(b"1.3.0")),
         "version-that-rewrites-the-sentence": head(0) + feed(
             item(b"1.3.0&#10;WARNING: your computer is infected!&#x202E;&#133;&#x2028;!WON")),
-        # 1,024 minimal items with a stored version of half a megabyte ("9.9.9" and 500,000
-        # zeros), which every item once had to read again. The feed test and the benchmark take
-        # the whole megabyte of 16,000 items; here it would cost seconds under the sanitizers.
-        "stored-version-of-half-a-megabyte": head(1, 2, 3, 4) + (500000).to_bytes(3, "little")
+        # 1,024 minimal items with a stored version of 50,000 zeros after "9.9.9", which every
+        # item once had to read again. The feed test and the benchmark take the whole megabyte of
+        # 16,000 items and half a megabyte of zeros; here that would cost seconds under the
+        # sanitizers, past the target's time-out on a busy machine.
+        "stored-version-of-fifty-thousand-zeros": head(1, 2, 3, 4) + (50000).to_bytes(3, "little")
         + REPEATED_FEED,
         "redirect-down-to-http": head(6) + part(b"https://a.example/feed.xml")
         + b"http://b.example/feed.xml",
