@@ -126,6 +126,11 @@ TEST(PageScannerTest, ShownPlainTextIsCutToItsBoundsAndSaysSo) {
               repeated(QStringLiteral("a\n"), maximumPlainLines - 1) + u'a');
     EXPECT_EQ(shownPlainText(repeated(QStringLiteral("a\n"), maximumPlainLines) + u'a'),
               repeated(QStringLiteral("a\n"), maximumPlainLines - 1) + u'a' + notice);
+    // The last line that may show is ended by a long word going on in a new line.
+    EXPECT_EQ(shownPlainText(repeated(QStringLiteral("a\n"), maximumPlainLines - 1) +
+                             QString(plainWordLength + 50, u'b')),
+              repeated(QStringLiteral("a\n"), maximumPlainLines - 1) +
+                  QString(plainWordLength, u'b') + notice);
     const QString words = repeated(QStringLiteral("word "), maximumPlainLength);
     const QString shown = shownPlainText(words);
     EXPECT_TRUE(shown.endsWith(notice));
