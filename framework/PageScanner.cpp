@@ -231,6 +231,8 @@ QString shownPlainText(const QString& text) {
             // A line past the last one that may show goes, with the line end before it.
             if (lines > maximumPlainLines)
                 shown.truncate(shown.lastIndexOf(u'\n'));
+            // A new line and its first character may come in one step, one past the bound.
+            shown.truncate(std::min(shown.size(), maximumPlainLength));
             // A character is never cut in two.
             if (!shown.isEmpty() && shown.back().isHighSurrogate())
                 shown.chop(1);

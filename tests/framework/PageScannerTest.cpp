@@ -131,6 +131,11 @@ TEST(PageScannerTest, ShownPlainTextIsCutToItsBoundsAndSaysSo) {
                              QString(plainWordLength + 50, u'b')),
               repeated(QStringLiteral("a\n"), maximumPlainLines - 1) +
                   QString(plainWordLength, u'b') + notice);
+    // The bound falls where a long word goes on in a new line with its next character.
+    const QString wrapped =
+        shownPlainText(QStringLiteral("bbbbbbbbb\n") + QString(2 * maximumPlainLength, u'x'));
+    EXPECT_TRUE(wrapped.endsWith(notice));
+    EXPECT_LE(wrapped.size(), maximumPlainLength + notice.size());
     const QString words = repeated(QStringLiteral("word "), maximumPlainLength);
     const QString shown = shownPlainText(words);
     EXPECT_TRUE(shown.endsWith(notice));
