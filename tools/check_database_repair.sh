@@ -36,16 +36,6 @@ if ! command -v openbox >/dev/null; then
 fi
 run_in_xvfb 1280x800 "$@"
 
-# Waits until a window manager has announced itself on the root window.
-wait_for_window_manager() {
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
-    echo "openbox did not start" >&2
-    return 1
-}
-
 # Starts the program with its log in $1, waits for the play window and has the keyboard there.
 start_program() {
     QT_LOGGING_RULES=play.objects.debug=true "$program" >"$1" 2>&1 &

@@ -30,16 +30,6 @@ start_seconds=20
 save_seconds=10
 quit_seconds=30
 
-# Waits until a window manager has announced itself on the root window.
-wait_for_window_manager() {
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
-    echo "openbox did not start" >&2
-    return 1
-}
-
 # The settings file's lines are scrambled as the program scrambles them: each byte moved up by
 # 17, the bytes in reverse order; the key lines come after 1000 filler lines.
 # settings_value FILE KEY prints the value that FILE holds for KEY, or nothing.

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# Sourced by the scripts that run the real program under Xvfb (bench_play_window.sh,
-# check_menu_commands.sh, check_windows.sh): the check that their probe is built, the X server,
-# and a new user's home.
+# Sourced by the scripts that run the real program under Xvfb (bench_play_window.sh, the
+# check_*.sh scripts): the check that their probe is built, the X server, a new user's home and
+# the wait for a window manager.
 
 # Ends the script unless the probe $1 of the build folder $2 is built.
 require_probe() {
@@ -34,4 +34,14 @@ use_new_home() {
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     # shellcheck disable=SC2034 # read by the scripts that source this one
     settings_file="$XDG_DATA_HOME/Varnlow Software/Bopplet/VLS.pref"
+}
+
+# Waits until a window manager has announced itself on the root window.
+wait_for_window_manager() {
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    echo "openbox did not start" >&2
+    return 1
 }
