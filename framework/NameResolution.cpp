@@ -1,5 +1,6 @@
 #include "framework/NameResolution.h"
 
+#include "framework/DetachedWork.h"
 #include "framework/Guard.h"
 #include "framework/Replaceable.h"
 
@@ -13,10 +14,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace framework {
@@ -49,80 +47,16 @@ Replaceable<QString(const QString&)>& blockingLookup() {
     return s_lookup;
 }
 
-class AnswerTaker;
-
-// What a lookup's thread shares with the object that takes its answer in the main thread: the
-// thread posts the answer only while the taker lives, and the taker's end is noted under the
-// same lock, so the thread never touches an object that has gone.
-struct LookupShare {
-    std::mutex mutex;
-    AnswerTaker* taker = nullptr;
-};
-
-// Takes one lookup's answer in the main thread, as a child of the asker, so that it goes with
-// the asker and the answer with it.
-class AnswerTaker final : public QObject {
-public:
-    AnswerTaker(QObject* receiver, AddressAnswer answer, std::shared_ptr<LookupShare> share)
-        : QObject(receiver), m_answer(std::move(answer)), m_share(std::move(share)) {
-        const std::lock_guard lock(m_share->mutex);
-        m_share->taker = this;
-    }
-
-    ~AnswerTaker() override {
-        const std::lock_guard lock(m_share->mutex);
-        m_share->taker = nullptr;
-    }
-
-    AnswerTaker(const AnswerTaker&) = delete;
-    AnswerTaker& operator=(const AnswerTaker&) = delete;
-
-    void take(const QString& address) {
-        // The answer may end the asker: the taker leaves it first, and goes once the answer has
-        // run (with the application, should no event loop run again).
-        setParent(QCoreApplication::instance());
-        deleteLater();
-        const AddressAnswer answer = std::exchange(m_answer, {});
-        if (answer)
-            answer(address);
-    }
-
-private:
-    AddressAnswer m_answer;
-    std::shared_ptr<LookupShare> m_share;
-};
-
-// Runs on the lookup's thread; only the share is touched after the blocking call.
-void postAnswer(LookupShare& share, const QString& address) {
-    const std::lock_guard lock(share.mutex);
-    if (AnswerTaker* taker = share.taker) {
-        QMetaObject::invokeMethod(
-            taker, [taker, address] { taker->take(address); }, Qt::QueuedConnection);
-    }
-}
-
 // The thread is never joined: the process may end while a resolver that never answers still
-// holds it, and its answer then has nobody to go to.
+// holds it, and its answer then has nobody to go to. Without a thread the name does not resolve
+// now.
 void lookUpWithSystem(const QString& hostName, QObject* receiver, AddressAnswer answer) {
-    auto share = std::make_shared<LookupShare>();
-    new AnswerTaker(receiver, std::move(answer), share);
     // Copied here, in the main thread: a test may replace the lookup, and the process may end,
     // while the thread still runs.
     BlockingNameLookup lookup = blockingLookup().current();
-    try {
-        std::thread([share, lookup = std::move(lookup), hostName] {
-            QString address;
-            try {
-                address = lookup(hostName);
-            } catch (...) {
-                address.clear();
-            }
-            postAnswer(*share, address);
-        }).detach();
-    } catch (const std::exception&) {
-        // No thread to be had: the name does not resolve now.
-        postAnswer(*share, QString());
-    }
+    computeDetached<QString>(
+        receiver, [lookup = std::move(lookup), hostName] { return lookup(hostName); },
+        std::move(answer));
 }
 
 Replaceable<void(const QString&, QObject*, AddressAnswer)>& resolver() {

@@ -106,6 +106,7 @@ void SearchUpdate(CheckKind kind) {
     // The check before this one must not report into it.
     if (updatesocket)
         updatesocket->close();
+    forgetFeedBeingRead();
     const quint64 check = ++latestCheck();
     HasInternetConnection([check, userCheck](bool connected) {
         if (check != latestCheck())
@@ -173,6 +174,7 @@ QString kLanguage(const QString& language) {
 
 void release() {
     ++latestCheck();
+    forgetFeedBeingRead();
     updatesocket.reset();
     updaterRef.reset();
     URL.clear();

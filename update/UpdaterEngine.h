@@ -69,11 +69,17 @@ void DisplayError(const QString& detail);
 // read changes nothing.
 void SetSocketProxy(framework::HTTPSocket& socket, const QString& address);
 
-// The feed reader, given the body of the feed response: offers the first item that is newer
-// than the running version and than the version offered last, and on a check that the user
-// asked for tells what came of it when nothing was offered. An item whose version is longer than
+// The feed reader, given the body of the feed response: returns at once and has the feed read
+// on a thread of its own; from the event loop it then offers the first item that is newer than
+// the running version and than the version offered last, and on a check that the user asked for
+// tells what came of it when nothing was offered. An item whose version is longer than
 // update::maximumVersionLength is passed over, and a stored version that long counts as none.
+// A feed given while another is being read replaces it.
 void GotXML(const QByteArray& feed);
+// Whether a feed given to GotXML is still being read: its outcome has not come yet.
+bool isReadingFeed();
+// The feed being read, if any, is dropped: its outcome never comes.
+void forgetFeedBeingRead();
 
 // Update preferences, in the per-application store; every read goes to the store.
 void SavePrefValue(const QString& key, const QString& value);
@@ -100,7 +106,7 @@ QString kFailedToFindUpdate(const QString& language = {});
 QString kLanguage(const QString& language = {});
 
 // Finalisation: every property goes back to its initial value; the outside updater and the
-// last feed socket are released.
+// last feed socket are released, and the feed being read is dropped.
 void release();
 
 } // namespace UpdaterEngine

@@ -67,6 +67,14 @@ qint64 threadTimeUs() {
     return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
+// Processor time of every thread of the process, in microseconds: a thread that works or spins
+// beside the main thread shows here and not in the main thread's.
+qint64 processTimeUs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 // The longest stretch between two turns of the event loop while it lives, in the main thread's
 // own processor time and in wall time.
 class EventLoopWatch {
@@ -135,6 +143,8 @@ void benchFeeds() {
         QElapsedTimer clock;
         clock.start();
         UpdaterEngine::GotXML(test.feed);
+        waitFor(
+            "the feed's outcome", [] { return !UpdaterEngine::isReadingFeed(); }, 600000);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         std::printf("  %-48s %7lld bytes %9.2f ms %8.1f MiB  %s\n", test.name,
                     static_cast<long long>(test.feed.size()), ms,
@@ -145,8 +155,9 @@ void benchFeeds() {
 }
 
 // A hostile feed once stored a version of half a megabyte, which the reader then read and split
-// again for every item of each later feed; the feed is 1 MiB of 16,000 minimal items. The reader
-// runs inside the feed socket's page event, so its whole run is one hold of the event loop.
+// again for every item of each later feed; the feed is 1 MiB of 16,000 minimal items. The feed
+// is read on a thread of its own: the event loop is held only while the reading starts and while
+// its outcome is taken.
 void benchStoredVersion() {
     using namespace update_test_feeds;
     int offers = 0;
@@ -173,21 +184,26 @@ void benchStoredVersion() {
         resetPeakResident();
         const qint64 before = peakResidentKiB();
         EventLoopWatch watch;
-        qint64 processorUs = -1;
+        qint64 mainUs = -1;
+        qint64 processUs = -1;
         QTimer::singleShot(0, [&] {
-            const qint64 start = threadTimeUs();
+            const qint64 mainStart = threadTimeUs();
+            const qint64 processStart = processTimeUs();
             UpdaterEngine::GotXML(feed);
-            processorUs = threadTimeUs() - start;
+            waitFor(
+                "the feed's outcome", [] { return !UpdaterEngine::isReadingFeed(); }, 600000);
+            mainUs = threadTimeUs() - mainStart;
+            processUs = processTimeUs() - processStart;
         });
         waitFor(
-            "the feed", [&] { return processorUs >= 0; }, 600000);
+            "the feed", [&] { return mainUs >= 0; }, 600000);
         const int turns = watch.turns();
         waitFor(
             "the event loop", [&] { return watch.turns() > turns + 2; }, 10000);
-        std::printf("  %-40s hold %9.2f ms processor %9.2f ms wall; reader %9.2f ms processor; "
-                    "%6.1f MiB peak growth  %s\n",
-                    test.name, watch.longestCpuMs(), watch.longestWallMs(),
-                    double(processorUs) / 1000, double(peakResidentKiB() - before) / 1024,
+        std::printf("  %-40s hold %9.2f ms processor %9.2f ms wall; main thread %9.2f ms "
+                    "processor, all threads %9.2f ms; %6.1f MiB peak growth  %s\n",
+                    test.name, watch.longestCpuMs(), watch.longestWallMs(), double(mainUs) / 1000,
+                    double(processUs) / 1000, double(peakResidentKiB() - before) / 1024,
                     offers > 0 ? "offered" : "nothing offered");
     }
     update::setOfferPresenter({});
@@ -537,14 +553,6 @@ void benchEndlessDownload() {
     framework::setMessageBoxPresenter({});
     framework::setFileLauncher({});
     update::setSystemProxyLookup({});
-}
-
-// Processor time of every thread of the process, in microseconds: a network thread that spins
-// shows here and not in the main thread's.
-qint64 processTimeUs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 // A server that sends a head without end at full speed: whether the request's time limit ends

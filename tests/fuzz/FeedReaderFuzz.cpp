@@ -25,7 +25,9 @@
 #include "update/UpdaterEngine.h"
 #include "update/VersionComparison.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
+#include <QEventLoop>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -144,6 +146,9 @@ void checkFeed(Environment& environment, fuzzing::InputReader& input) {
     environment.storedAtOffer.clear();
 
     UpdaterEngine::GotXML(feed);
+    // The feed is read on a thread of its own; its outcome comes from the event loop.
+    while (UpdaterEngine::isReadingFeed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     const QList<update::UpdateOffer>& offers = environment.offers;
     const QStringList& messages = environment.messages;

@@ -148,7 +148,7 @@ TEST(FeedReaderFuzz, GarbledFeedsNeverCrashAndNeverOfferFromABrokenDocument) {
         offers.clear();
         storedAtOffer.clear();
 
-        UpdaterEngine::GotXML(feed);
+        ASSERT_TRUE(readWhole(feed)) << feed.constData();
 
         const bool parses = isWellFormed(feed);
         wellFormed += parses ? 1 : 0;
@@ -185,7 +185,7 @@ TEST(FeedReaderFuzz, EntityExpansionEndsWithoutAnOffer) {
                             "<rss><channel><item><title>&a11;</title><pubDate>d</pubDate>"
                             "<enclosure sparkle:version=\"1.3.0\"/></item></channel></rss>";
     UpdaterEngine::Manually = false;
-    UpdaterEngine::GotXML(feed);
+    ASSERT_TRUE(readWhole(feed));
     EXPECT_EQ(offers, 0);
     update::setOfferPresenter({});
     UpdaterEngine::release();

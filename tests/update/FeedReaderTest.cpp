@@ -15,6 +15,7 @@
 #include <QList>
 #include <QStringEncoder>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -43,7 +45,7 @@ protected:
         offers.clear();
         messages.clear();
         UpdaterEngine::Manually = userCheck;
-        UpdaterEngine::GotXML(feed);
+        EXPECT_TRUE(readWhole(feed)) << "the feed's outcome never came";
         if (offers.isEmpty())
             return std::nullopt;
         return offers.first().version;
@@ -200,6 +202,58 @@ TEST_F(FeedReaderTest, TheOfferCarriesTheItemsValuesAndTheVersionIsStoredBeforeT
     EXPECT_EQ(offers.first().downloadAddress, QString());
     EXPECT_EQ(offers.first().downloadLength, 0);
     EXPECT_EQ(offers.first().downloadCheckSum, QString());
+}
+
+// A feed of a megabyte takes a while to read: the reader hands it to a thread of its own and
+// the outcome comes from the event loop. Only the latest feed of the latest check goes on.
+TEST_F(FeedReaderTest, TheOutcomeComesLaterAndOnlyForTheLatestFeedOfTheLatestCheck) {
+    const QByteArray large =
+        feedOf(QByteArray("<item><title/><pubDate/><enclosure sparkle:version=\"1.1\"/></item>")
+                   .repeated(16000) +
+               item("1.3.0"));
+    UpdaterEngine::Manually = true;
+    UpdaterEngine::GotXML(large);
+    EXPECT_TRUE(UpdaterEngine::isReadingFeed());
+    EXPECT_TRUE(offers.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !UpdaterEngine::isReadingFeed(); }, 20000));
+    ASSERT_EQ(offers.size(), 1);
+    EXPECT_EQ(offers.first().version, QStringLiteral("1.3.0"));
+
+    const struct {
+        const char* name;
+        std::function<void()> after;
+        QStringList offered;
+        QStringList told;
+    } cases[] = {
+        {"a second feed replaces the first",
+         [] { UpdaterEngine::GotXML(feedOf(item("1.1.0"))); },
+         {},
+         {failedText}},
+        {"a new check drops it",
+         [] { UpdaterEngine::SearchUpdate(UpdaterEngine::CheckKind::Automatic); },
+         {},
+         {}},
+        {"the engine's end drops it", [] { UpdaterEngine::release(); }, {}, {}},
+    };
+    for (const auto& test : cases) {
+        offers.clear();
+        messages.clear();
+        UpdaterEngine::setLastUpdateVersion(QString());
+        UpdaterEngine::Manually = true;
+        UpdaterEngine::GotXML(feedOf(item("1.3.0")));
+        test.after();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !UpdaterEngine::isReadingFeed(); }, 20000))
+            << test.name;
+        // Anything still on its way from the dropped reading would come now.
+        QTest::qWait(50);
+        QStringList offered;
+        for (const update::UpdateOffer& offer : offers)
+            offered << offer.version;
+        EXPECT_EQ(offered, test.offered) << test.name;
+        EXPECT_EQ(messages, test.told) << test.name;
+        EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString()) << test.name;
+    }
 }
 
 TEST_F(FeedReaderTest, TheReleaseNotesLinkFollowsTheLanguageRules) {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "update/UpdaterEngine.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QSettings>
 #include <QString>
+#include <QTimer>
 
 // Update feeds and texts that the update tests share.
 namespace update_test_feeds {
@@ -42,6 +47,19 @@ inline void clearUpdateStore() {
                     QCoreApplication::organizationName(), QCoreApplication::applicationName());
     store.clear();
     store.sync();
+}
+
+// Hands feed to the reader and runs the event loop until its outcome has come; false when it
+// has not come within the deadline. The loop sleeps until an event comes, so that the outcome
+// is taken as soon as it is posted.
+[[nodiscard]] inline bool readWhole(const QByteArray& feed, int deadlineMs = 20000) {
+    UpdaterEngine::GotXML(feed);
+    const QDeadlineTimer deadline(deadlineMs);
+    QTimer wake;
+    wake.start(50);
+    while (UpdaterEngine::isReadingFeed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !UpdaterEngine::isReadingFeed();
 }
 
 } // namespace update_test_feeds

@@ -66,7 +66,10 @@ protected:
         UpdaterEngine::appname = QStringLiteral("Bopplet");
         UpdaterEngine::SearchUpdate(kind);
         EXPECT_TRUE(waitFor(
-            [] { return UpdaterEngine::updatesocket && !UpdaterEngine::updatesocket->isBusy(); },
+            [] {
+                return UpdaterEngine::updatesocket && !UpdaterEngine::updatesocket->isBusy() &&
+                       !UpdaterEngine::isReadingFeed();
+            },
             5000));
     }
 
@@ -233,6 +236,7 @@ TEST_F(UpdateHTTPSocketTest, APlainHTTPAnswerFromAnotherHostIsNeverTaken) {
             UpdateHTTPSocket socket;
             socket.onPageReceived(QString::fromLatin1(test.address), 200,
                                   framework::InternetHeaders(), feed);
+            ASSERT_TRUE(waitFor([] { return !UpdaterEngine::isReadingFeed(); }));
             EXPECT_EQ(offers.size(), test.taken ? 1 : 0) << test.address;
             EXPECT_TRUE(messages.isEmpty()) << test.address;
             EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), test.taken ? "1.3.0" : "")

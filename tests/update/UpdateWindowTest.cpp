@@ -36,10 +36,10 @@ protected:
         UpdaterEngine::release();
         const qsizetype before = server.requests().size();
         UpdaterEngine::Init(server.address(feedPath), QStringLiteral("Bopplet"));
-        // The feed has been read once its request is over.
+        // The feed has been read once its request is over and its outcome has come.
         EXPECT_TRUE(waitFor([&] {
             return server.requests().size() > before && UpdaterEngine::updatesocket &&
-                   !UpdaterEngine::updatesocket->isBusy();
+                   !UpdaterEngine::updatesocket->isBusy() && !UpdaterEngine::isReadingFeed();
         }));
         return UpdateWindow::exists() && UpdateWindow::existing()->isVisible();
     }
