@@ -33,8 +33,7 @@ update::FeedContext contextOfTheProgram() {
     update::FeedContext context;
     if (const framework::Application* application = framework::Application::current())
         context.runningVersion = application->shortVersion();
-    // Read only once the program runs: the feed holds no item newer than the running version
-    // without one.
+    // Without a running version no item counts, and the version offered last is not read.
     if (context.runningVersion)
         context.lastOffered = LastUpdateVersion();
     context.language = kLanguage();
