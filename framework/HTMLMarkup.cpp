@@ -42,23 +42,28 @@ void appendEntityAt(QStringView html, qsizetype& at, QString& text) {
     }
 }
 
+// Appends the characters from at to word, with their entities read, up to where stops answers
+// true (or the end).
+template <class Stop>
+void appendUntil(QStringView html, qsizetype& at, QString& word, const Stop& stops) {
+    while (at < html.size() && !stops(html[at])) {
+        if (html[at] == u'&') {
+            appendEntityAt(html, at, word);
+            continue;
+        }
+        word += html[at];
+        ++at;
+    }
+}
+
 // A word of markup as Qt's parser reads it: quoted, or up to a space, "<", "=", ">" or "/>".
 QString wordAt(QStringView html, qsizetype& at) {
     QString word;
     if (at < html.size() && html[at] == u'"') {
-        for (++at; at < html.size();) {
-            const QChar character = html[at];
-            if (character == u'"') {
-                ++at;
-                break;
-            }
-            if (character == u'&') {
-                appendEntityAt(html, at, word);
-                continue;
-            }
-            word += character;
+        ++at;
+        appendUntil(html, at, word, [](QChar character) { return character == u'"'; });
+        if (at < html.size())
             ++at;
-        }
     } else if (at < html.size() && html[at] == u'\'') {
         // A quote after a backslash goes on, as in Qt's parser.
         for (++at; at < html.size();) {
@@ -68,20 +73,12 @@ QString wordAt(QStringView html, qsizetype& at) {
             word += character;
         }
     } else {
-        while (at < html.size()) {
-            const QChar character = html[at];
+        appendUntil(html, at, word, [&](QChar character) {
             const bool slashBeforeEnd =
                 character == u'/' && at + 1 < html.size() && html[at + 1] == u'>';
-            if (character == u'>' || slashBeforeEnd || character == u'<' || character == u'=' ||
-                character.isSpace())
-                break;
-            if (character == u'&') {
-                appendEntityAt(html, at, word);
-                continue;
-            }
-            word += character;
-            ++at;
-        }
+            return character == u'>' || slashBeforeEnd || character == u'<' || character == u'=' ||
+                   character.isSpace();
+        });
     }
     return word;
 }

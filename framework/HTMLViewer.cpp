@@ -20,12 +20,6 @@
 namespace framework {
 namespace {
 
-bool isHTTPAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
-}
-
 // A picture that a page names shows as this small box, whatever its address and size, and
 // nothing is read for it: neither a file of this computer (Qt's own handler opens the address as
 // a file when the viewer gives it no picture, and a named pipe there would block the main thread

@@ -20,9 +20,12 @@ constexpr qint64 readAheadBytes = 64 * 1024;
 // The most that one turn of the event loop reads; what is left waits for the next turn.
 constexpr qint64 turnBytes = 64 * 1024;
 
+bool isHTTPS(const QUrl& url) {
+    return url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+}
+
 quint16 portOf(const QUrl& url) {
-    const bool secure = url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
-    return static_cast<quint16>(url.port(secure ? 443 : 80));
+    return static_cast<quint16>(url.port(isHTTPS(url) ? 443 : 80));
 }
 
 } // namespace
@@ -56,7 +59,7 @@ void HTTPConnection::abandon(HTTPConnection* connection) {
 }
 
 bool HTTPConnection::isSecure() const {
-    return m_url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+    return isHTTPS(m_url);
 }
 
 void HTTPConnection::start() {

@@ -44,7 +44,6 @@ public:
     void readEnd();
 
     Progress progress() const { return m_progress; }
-    bool isHeadComplete() const { return m_progress != Progress::Head; }
     // Of the final response, once its head is complete.
     int status() const { return m_status; }
     const InternetHeaders& headers() const { return m_headers; }

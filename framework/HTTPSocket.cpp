@@ -15,12 +15,6 @@ constexpr int defaultProxyPort = 8080;
 // whatever the page's maximum, so that a short note beside a Location never fails a download.
 constexpr qint64 redirectBodyBytes = 64 * 1024;
 
-bool isHTTPAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
-}
-
 // An explicit proxy, or none: the system's settings reach a socket only through its owner.
 HTTPConnection::Proxy proxyOf(const QString& address, int port) {
     if (address.isEmpty())
@@ -39,6 +33,12 @@ void raise(const char* event, const Handler& handler, Args&&... args) {
 }
 
 } // namespace
+
+bool isHTTPAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
+}
 
 QString redirectTarget(const QString& requestedAddress, const QString& location) {
     if (location.trimmed().isEmpty())

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QUrl;
+
 namespace framework {
 
 class HTTPConnection;
@@ -45,6 +47,9 @@ constexpr bool isRedirect(int status) {
 // The redirect responses that end a load, counted from its first request: the fifth ends it, so
 // four are followed.
 constexpr int redirectLimit = 5;
+
+// Whether url is a valid http or https address with a host: the only kind that is requested.
+bool isHTTPAddress(const QUrl& url);
 
 // Where a redirect from requestedAddress to location leads: a relative location is resolved
 // against the request. Empty when the redirect may not be followed: no location, an address

@@ -92,11 +92,7 @@ check_database() {
     local file=$1 kind=$2 manager=$3
     use_new_home
     if [[ $manager == openbox ]]; then
-        openbox >/dev/null 2>&1 &
-        local manager_pid=$!
-        # shellcheck disable=SC2064 # the folder and the process are known now
-        trap "kill $manager_pid 2>/dev/null; rm -rf '$home'" EXIT
-        wait_for_window_manager || return 1
+        start_window_manager || return 1
     fi
     local copy="$XDG_DATA_HOME/Varnlow Software/VLS Databases/$file"
     local log=$output/repair-$manager-$kind

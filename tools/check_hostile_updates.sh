@@ -62,16 +62,6 @@ loopback=$(cd "$loopback" && pwd)
 program=$loopback/Bopplet/bin/Bopplet
 run_in_xvfb 1280x800 "$build" "$@"
 
-openbox >/dev/null 2>&1 &
-manager_pid=$!
-trap 'kill "$manager_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-    echo "openbox did not start" >&2
-    exit 1
-}
+start_window_manager || exit 1
 
 timeout --kill-after=10 900 python3 "$tools/hostile_update_cases.py" "$program" "$port" "$@"

@@ -31,10 +31,7 @@ for manager in none openbox; do
         use_new_home
         mkdir -p "$output/$manager"
         if [[ $manager == openbox ]]; then
-            openbox >/dev/null 2>&1 &
-            manager_pid=$!
-            trap 'kill "$manager_pid" 2>/dev/null; rm -rf "$home"' EXIT
-            wait_for_window_manager
+            start_window_manager
         fi
         failed=0
         "$write_settings" "$settings_file" shapes silent

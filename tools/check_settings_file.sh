@@ -175,10 +175,7 @@ for manager in none openbox; do
         (
             use_new_home
             if [[ $manager == openbox ]]; then
-                openbox >/dev/null 2>&1 &
-                manager_pid=$!
-                trap 'kill "$manager_pid" 2>/dev/null; rm -rf "$home"' EXIT
-                wait_for_window_manager
+                start_window_manager
             fi
             run_case "$name"
         ) || status=1

@@ -31,10 +31,7 @@ for manager in none openbox; do
         : >"$XDG_DATA_HOME/Varnlow Software/VLS Databases"
         mkdir -p "$output/$manager"
         if [[ $manager == openbox ]]; then
-            openbox >/dev/null 2>&1 &
-            manager_pid=$!
-            trap 'kill "$manager_pid" 2>/dev/null; rm -rf "$home"' EXIT
-            wait_for_window_manager
+            start_window_manager
         fi
         "$probe" "$program" "$output/$manager"
     ) || status=1

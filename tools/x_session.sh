@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that run the real program under Xvfb (bench_play_window.sh, the
 # check_*.sh scripts): the check that their probe is built, the X server, a new user's home and
-# the wait for a window manager.
+# a window manager.
 
 # Ends the script unless the probe $1 of the build folder $2 is built.
 require_probe() {
@@ -34,6 +34,15 @@ use_new_home() {
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     # shellcheck disable=SC2034 # read by the scripts that source this one
     settings_file="$XDG_DATA_HOME/Varnlow Software/Bopplet/VLS.pref"
+}
+
+# Starts openbox for the rest of the calling shell, which ends it (and removes the new home, if
+# there is one) when it exits; returns 1 when openbox does not announce itself.
+start_window_manager() {
+    openbox >/dev/null 2>&1 &
+    # shellcheck disable=SC2064 # the process and the folder are known now
+    trap "kill $! 2>/dev/null; rm -rf '${home:-}'" EXIT
+    wait_for_window_manager
 }
 
 # Waits until a window manager has announced itself on the root window.

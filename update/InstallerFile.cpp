@@ -51,10 +51,6 @@ void closeElsewhere(framework::Handle<framework::BinaryStream> stream) {
 
 } // namespace
 
-QString md5Text(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
-
 QString installerName(int number) {
     if (number == 0)
         return QStringLiteral("install.exe");

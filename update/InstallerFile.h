@@ -19,9 +19,6 @@ enum class InstallerCheck { Passed, WrongLength, WrongChecksum };
 // feed or the download came over plain http, where anyone on the way could have changed them.
 enum class ChecksumRule { WhenGiven, Required };
 
-// The MD5 digest of bytes as lower-case hexadecimal text, the form the feed gives.
-QString md5Text(const QByteArray& bytes);
-
 // "install.exe" for 0, "install" + number + ".exe" after that.
 QString installerName(int number);
 

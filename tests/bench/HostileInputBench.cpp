@@ -8,7 +8,9 @@
 //   BOPPLET_BENCH_PAGES=part  shows only the release-notes pages whose names hold part
 //   BOPPLET_BENCH_PAGE_LIMIT_S=seconds  ends the run at a page not shown by then (120)
 #include "support/EndlessHTTPServer.h"
+#include "support/Fixtures.h"
 #include "support/LocalFileTraps.h"
+#include "support/PicturePages.h"
 #include "support/LoopbackHTTPServer.h"
 #include "support/ProcessMemory.h"
 #include "support/TemporaryHome.h"
@@ -52,7 +54,9 @@
 
 namespace {
 
+using testing_support::hasRed;
 using testing_support::peakResidentKiB;
+using testing_support::pictures;
 using testing_support::resetPeakResident;
 
 // Runs the event loop until condition holds; says so when it never does.
@@ -324,15 +328,6 @@ void printPage(const char* name, qsizetype bytes, const PageFigures& figures, co
     std::fflush(stdout);
 }
 
-QByteArray pictures(int count, int side) {
-    QByteArray page = "<p>";
-    for (int picture = 0; picture < count; ++picture)
-        page += "<img src=\"x" + QByteArray::number(picture) +
-                "\" width=" + QByteArray::number(side) + " height=" + QByteArray::number(side) +
-                ">";
-    return page + "</p>";
-}
-
 void benchPages() {
     const auto nestedTables = [](int depth, const QByteArray& table) {
         return "<html><body>" + table.repeated(depth) + "Version 1.3" +
@@ -395,16 +390,6 @@ void benchPages() {
     }
 }
 
-bool hasRed(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.red() > 200 && colour.green() < 60 && colour.blue() < 60)
-                return true;
-        }
-    return false;
-}
-
 // Pages that name files of this computer: a picture, a named pipe and standard input on a
 // silent pipe, each of which lets its reader go within a second, so that they hold the viewer a
 // while at most and say whether it read them.
@@ -414,9 +399,7 @@ void benchLocalFilePages() {
     QTemporaryDir folder;
     const QDir files(folder.path());
     const QString picture = files.filePath(QStringLiteral("picture.png"));
-    QImage red(64, 64, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    red.save(picture, "PNG");
+    testing_support::writePng(picture, 64, 64);
     testing_support::NamedPipeTrap pipe(files.filePath(QStringLiteral("pipe")));
     const QByteArray pipePath = QFile::encodeName(files.filePath(QStringLiteral("pipe")));
     const QString workingFolder = QDir::currentPath();

@@ -4,6 +4,7 @@
 #include "framework/PageScanner.h"
 #include "support/Fixtures.h"
 #include "support/LocalFileTraps.h"
+#include "support/PicturePages.h"
 #include "support/LoopbackHTTPServer.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
@@ -24,8 +25,10 @@
 
 using framework::HTMLViewer;
 using testing_support::HangWatchdog;
+using testing_support::hasRed;
 using testing_support::HTTPReply;
 using testing_support::LoopbackHTTPServer;
+using testing_support::pictures;
 using testing_support::waitFor;
 
 namespace {
@@ -53,25 +56,6 @@ bool hasBoldText(const QTextDocument& document) {
             if (fragment.fragment().charFormat().fontWeight() > QFont::Normal)
                 return true;
     return false;
-}
-
-bool hasRed(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.red() > 200 && colour.green() < 60 && colour.blue() < 60)
-                return true;
-        }
-    return false;
-}
-
-QByteArray pictures(int count, int side) {
-    QByteArray page = "<p>";
-    for (int picture = 0; picture < count; ++picture)
-        page += "<img src=\"x" + QByteArray::number(picture) +
-                "\" width=" + QByteArray::number(side) + " height=" + QByteArray::number(side) +
-                ">";
-    return page + "</p>";
 }
 
 int frameDepth(QTextFrame* frame) {

@@ -10,6 +10,7 @@
 #include "support/QtPrinting.h"
 #include "update/InstallerFile.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -34,6 +35,11 @@ using update_window_test::installerBytes;
 
 namespace {
 
+// The MD5 digest of bytes as lower-case hexadecimal text, the form the feed gives.
+QString md5Text(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
 const QString lengthFailure =
     QStringLiteral("Failed to download file. We got less bytes than we should.");
 const QString checksumFailure =
@@ -50,7 +56,7 @@ protected:
     void SetUp() override {
         UpdateWindowFixture::SetUp();
         installer = installerBytes(installerLength);
-        checkSum = update::md5Text(installer);
+        checkSum = md5Text(installer);
         server.setReply(QStringLiteral("/installer.exe"),
                         HTTPReply::ok(installer, "application/octet-stream"));
     }
@@ -244,7 +250,7 @@ TEST_F(InstallerDownloadTest, TheWrittenInstallerReallyStarts) {
     const QString marker = temporaryFile(QStringLiteral("installer-ran"));
     installer = "#!/bin/sh\necho \"$#\" > '" + QFile::encodeName(marker) + "'\n";
     server.setReply(QStringLiteral("/installer.exe"), HTTPReply::ok(installer, "text/plain"));
-    install(offer(installerAddress(), int(installer.size()), update::md5Text(installer)));
+    install(offer(installerAddress(), int(installer.size()), md5Text(installer)));
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     ASSERT_TRUE(waitFor([&] { return readBytes(marker) == "0\n"; }, 5000));
@@ -335,7 +341,7 @@ TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOffere
          std::nullopt,
          {},
          installerLength,
-         update::md5Text("other"),
+         md5Text("other"),
          checksumFailure,
          kept,
          1},
@@ -379,7 +385,7 @@ TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOffere
          std::nullopt,
          {},
          installerLength,
-         update::md5Text("other"),
+         md5Text("other"),
          checksumFailure,
          kept,
          1},
@@ -524,7 +530,7 @@ TEST_F(InstallerDownloadTest, TheLengthHoldsForTheInstallerNotForTheRedirectsBef
     server.setReply(QStringLiteral("/download"), moved);
 
     install(offer(server.address(QStringLiteral("/download")), int(installer.size()),
-                  update::md5Text(installer)));
+                  md5Text(installer)));
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
     // The redirect's body is no installer: it leaves no file and takes no name.
     EXPECT_EQ(launched, QStringList{temporaryFile(QStringLiteral("install.exe"))});
