@@ -6,6 +6,7 @@
 #include "framework/Guard.h"
 #include "framework/KeyText.h"
 #include "framework/MenuBar.h"
+#include "framework/WindowMapping.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,6 +40,10 @@ Span spanAlong(bool nearLocked, bool farLocked, int start, int length, int farGa
         return {total - farGap - length, length};
     return {start, length};
 }
+
+// How long after a show a window must be on screen, and how often it is mapped again when not.
+constexpr int onScreenCheckMs = 300;
+constexpr int onScreenAttempts = 3;
 
 // Every window that exists, front to back.
 std::vector<Window*>& windowOrder() {
@@ -327,6 +332,7 @@ void Window::showIfPending() {
 
 void Window::setVisible(bool visible) {
     m_showPending = false;
+    m_reshowPending = false;
     // A window waiting to be shown was asked first, so it goes on screen first, behind this one.
     if (visible) {
         for (Window* window : std::vector<Window*>(windowOrder()))
@@ -334,10 +340,41 @@ void Window::setVisible(bool visible) {
     }
     const bool hides = !visible && isVisible();
     QMainWindow::setVisible(visible);
-    if (visible)
+    if (visible) {
         moveToFront();
-    else if (hides)
+        checkOnScreenSoon(onScreenAttempts);
+    } else if (hides) {
         passKeyboardOn(this);
+    }
+}
+
+void Window::checkOnScreenSoon(int attemptsLeft) {
+    if (attemptsLeft <= 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft] {
+        dispatch("a window's check that it is on screen", [this, attemptsLeft] {
+            const QWindow* handle = windowHandle();
+            if (!handle || !isVisible() || isMinimized() || !isUnmappedOnX11(*handle))
+                return;
+            // Hidden properly first, and shown again only once the manager has had the time to
+            // let it go: a map that follows an unmap at once is what it missed.
+            const bool takesKeyboard = m_takesKeyboardWhenShown || isTheOnlyVisibleWindow();
+            QMainWindow::setVisible(false);
+            m_reshowPending = true;
+            QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft, takesKeyboard] {
+                dispatch("a window shown again", [this, attemptsLeft, takesKeyboard] {
+                    // Unless the program has shown or hidden it meanwhile.
+                    if (!std::exchange(m_reshowPending, false))
+                        return;
+                    QMainWindow::setVisible(true);
+                    raiseInFront();
+                    if (takesKeyboard)
+                        takeKeyboard();
+                    checkOnScreenSoon(attemptsLeft - 1);
+                });
+            });
+        });
+    });
 }
 
 void Window::minimise() {

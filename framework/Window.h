@@ -151,6 +151,12 @@ private:
     // would then ask for nothing.
     void takeKeyboard();
     void keepFullScreen();
+    // On X11 a window hidden and shown again before the window manager has taken in the hiding
+    // can stay off screen: the manager takes the new map for the window it still holds, then
+    // lets the window go. A window shown there is looked at again shortly after; one that is
+    // meant to be on screen and is not is hidden, and shown again a moment later, a few times at
+    // most.
+    void checkOnScreenSoon(int attemptsLeft);
     // A floating window shown over a full-screen window belongs to it, so that a window manager
     // keeps it above the full-screen window, which otherwise covers it while it has the keyboard.
     void floatAboveFullScreenWindow();
@@ -173,6 +179,8 @@ private:
     bool m_hasCloseBox = true;
     bool m_takesKeyboardWhenShown = false;
     bool m_showPending = false;
+    // Hidden by the check that it is on screen, to be shown again by it.
+    bool m_reshowPending = false;
     bool m_keepsFullScreen = false;
     // Ends before the drawing surface it prepares goes with the window.
     std::jthread m_surfacePreparation;

@@ -40,8 +40,9 @@ run_in_xvfb 1280x800 "$@"
 start_program() {
     QT_LOGGING_RULES=play.objects.debug=true "$program" >"$1" 2>&1 &
     program_pid=$!
-    if ! xdotool search --sync --onlyvisible --name '^Bopplet$' >/dev/null 2>&1; then
-        echo "the play window did not come up" >&2
+    if ! timeout 20 xdotool search --sync --onlyvisible --name '^Bopplet$' >/dev/null 2>&1; then
+        echo "the play window did not come up within 20 s" >&2
+        kill "$program_pid" 2>/dev/null
         return 1
     fi
     # The window takes the keyboard once it is on screen; give it a moment to.

@@ -14,12 +14,14 @@ require_probe() {
 }
 
 # Starts the calling script again, with the arguments that follow $1, inside a new Xvfb whose
-# screen is $1 (WIDTHxHEIGHT); inside that server it returns at once.
+# screen is $1 (WIDTHxHEIGHT); inside that server it returns at once. The server never resets:
+# by default it does so whenever its last client goes, as between two starts of the program, and
+# a window manager or program that connects meanwhile is turned away or left half set up.
 run_in_xvfb() {
     local screen=$1
     shift
     if [[ -z "${BOPPLET_IN_XVFB:-}" ]]; then
-        exec env BOPPLET_IN_XVFB=1 xvfb-run -a -s "-screen 0 ${screen}x24" "$0" "$@"
+        exec env BOPPLET_IN_XVFB=1 xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$0" "$@"
     fi
 }
 
@@ -37,18 +39,22 @@ use_new_home() {
 }
 
 # Starts openbox for the rest of the calling shell, which ends it (and removes the new home, if
-# there is one) when it exits; returns 1 when openbox does not announce itself.
+# there is one) when it exits, and waits for it to be gone, so that the next one starts on a
+# screen that nobody manages; returns 1 when openbox does not announce itself.
 start_window_manager() {
     openbox >/dev/null 2>&1 &
     # shellcheck disable=SC2064 # the process and the folder are known now
-    trap "kill $! 2>/dev/null; rm -rf '${home:-}'" EXIT
+    trap "kill $! 2>/dev/null; wait $! 2>/dev/null; rm -rf '${home:-}'" EXIT
     wait_for_window_manager
 }
 
-# Waits until a window manager has announced itself on the root window.
+# Waits until a window manager has announced itself on the root window, through a window that
+# still exists: a manager that has gone may have left its announcement behind.
 wait_for_window_manager() {
+    local check
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
+        [[ -n $check ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && return 0
         sleep 0.1
     done
     echo "openbox did not start" >&2
