@@ -174,15 +174,17 @@ QRectF lineBox(const PlacedLine& line, const QFontMetricsF& metrics) {
 } // namespace
 
 QRectF StringShape::box() const {
-    if (m_box)
-        return *m_box;
+    for (const auto& [size, box] : m_boxes) {
+        if (size == m_textSize)
+            return box;
+    }
     QRectF box;
     if (!m_text.isEmpty()) {
         const QFontMetricsF metrics(textFont(m_textSize));
         for (const PlacedLine& line : layOut(m_text, metrics))
             box |= lineBox(line, metrics);
     }
-    m_box = box;
+    m_boxes.emplace_back(m_textSize, box);
     return box;
 }
 

@@ -5,7 +5,8 @@
 #include <QRectF>
 #include <QString>
 
-#include <optional>
+#include <utility>
+#include <vector>
 
 namespace framework {
 
@@ -21,17 +22,15 @@ public:
     const QString& text() const { return m_text; }
     void setText(const QString& text) {
         m_text = text;
-        m_box.reset();
+        m_boxes.clear();
     }
     double textSize() const { return m_textSize; }
     // A size under one point draws at one point.
-    void setTextSize(double points) {
-        m_textSize = points;
-        m_box.reset();
-    }
+    void setTextSize(double points) { m_textSize = points; }
 
-    // The box of the lines and of all their ink around the drawing point, before the rotation;
-    // empty for the empty text. Callers keep a text on screen with it.
+    // The box of the lines and of all their ink around the drawing point, before the rotation,
+    // at the text size; empty for the empty text. Callers keep a text on screen with it, and
+    // may try several sizes to find one that fits: each is measured once for the text.
     QRectF box() const;
 
 protected:
@@ -42,9 +41,10 @@ protected:
 private:
     QString m_text;
     double m_textSize = defaultTextSize;
-    // Measured once, when a caller asks for the box or the shape is first drawn: a text is
-    // placed by its box and then drawn, and measuring a long text costs as much as a glyph run.
-    mutable std::optional<QRectF> m_box;
+    // The box at each size measured for the text, when a caller asked for it or the shape was
+    // drawn: a text is sized and placed by its box and then drawn, and measuring a long text
+    // costs as much as a glyph run. A handful at most, so a list.
+    mutable std::vector<std::pair<double, QRectF>> m_boxes;
 };
 
 } // namespace framework

@@ -54,7 +54,8 @@ constexpr int equationMargin = 36;
 // Every text keeps half the base text size of 72 from the edges, verses too.
 constexpr int textMargin = 36;
 // The margins above only pick the point; the text itself then moves as far as it must to stay
-// this far inside every edge, so that its antialiased rim shows too.
+// this far inside every edge, so that its antialiased rim shows too, and is drawn smaller where
+// its size leaves it no such place.
 constexpr int textEdgeGap = 4;
 constexpr int wrapWidth = 50;
 constexpr int minimumWindowSide = 64;
@@ -341,11 +342,19 @@ void Bopplet::drawOnCanvas(const framework::Object2D& shape, QPoint point, const
     qCDebug(objectsLog) << "drew" << what;
 }
 
-void Bopplet::drawText(const framework::StringShape& shape, QPoint point) {
-    const QRectF box = shape.box();
+void Bopplet::drawText(framework::StringShape& shape, QPoint point) {
     const QRect inside =
         QRect(QPoint(0, 0), drawingArea())
             .marginsRemoved(QMargins(textEdgeGap, textEdgeGap, textEdgeGap, textEdgeGap));
+    const int size = qRound(shape.textSize());
+    const int fitting = play::fittingTextSize(size, shape.rotation(), inside, [&shape](int points) {
+        shape.setTextSize(points);
+        return shape.box();
+    });
+    shape.setTextSize(fitting);
+    if (fitting != size)
+        qCDebug(objectsLog) << "text of" << size << "points drawn at" << fitting;
+    const QRectF box = shape.box();
     const QPoint placed = play::keepInside(box, shape.rotation(), point, inside);
     drawOnCanvas(shape, placed, "text");
     if (s_tracingTexts) {

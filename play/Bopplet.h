@@ -114,8 +114,9 @@ private:
     // The fill colour of shapes and texts: three draws, red, green and blue.
     static QColor randomColour(const framework::Random& random);
     void drawOnCanvas(const framework::Object2D& shape, QPoint point, const char* what);
-    // At point, or as near to it as keeps the whole text on the window.
-    void drawText(const framework::StringShape& shape, QPoint point);
+    // At point, or as near to it as keeps the whole text on the window; a text too large for
+    // the window anywhere is made as large as fits first.
+    void drawText(framework::StringShape& shape, QPoint point);
     // Cuts off any speech in progress.
     void speak(const QString& text);
 

@@ -4,10 +4,13 @@
 #include "framework/PopupMenu.h"
 #include "framework/RecordSet.h"
 #include "framework/SQLiteDatabase.h"
+#include "framework/StringShape.h"
+#include "play/TextPlacement.h"
 #include "services/Session.h"
 #include "support/QtPrinting.h"
 #include "tests/play/PlayFixture.h"
 
+#include <QTransform>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
@@ -129,8 +132,10 @@ TEST_F(DrawDatabaseTest, EveryKindDrawsItsTextAtItsSizeAndSpeaksItInLowerCase) {
         QString spoken;
     } cases[] = {
         {u"NT"_qs, u"John 11:35 “Jesus wept.”"_qs, 36, u"john 11:35 “jesus wept.”"_qs},
+        // Its first line is wider at 36 points than the tests' window less its margin: it is drawn
+        // at the largest size that fits.
         {u"OT"_qs,
-         u"Ruth 1:16 “Whither thou goest, I will go; and\nwhere thou lodgest, I will lodge”"_qs, 36,
+         u"Ruth 1:16 “Whither thou goest, I will go; and\nwhere thou lodgest, I will lodge”"_qs, 35,
          u"ruth 1:16 “whither thou goest, i will go; and\nwhere thou lodgest, i will lodge”"_qs},
         {u"PN"_qs, u"Mary"_qs, 72, u"mary"_qs},
         {u"CN"_qs, u"City of Wales"_qs, 72, u"city of wales"_qs},
@@ -398,7 +403,8 @@ TEST_F(DrawDatabaseTest, TheDispatcherHandsOnTheKeyForMorseAndEachTestamentForVe
 }
 
 // Texts are drawn where their draws or the click put them, as near as keeps each one whole on
-// the window: never cut off at an edge, turned or not; one wider than the window is centred.
+// the window, turned or not, at the size of their kind; one too large for the window anywhere is
+// drawn at the largest size at which it fits, and then placed so.
 TEST_F(DrawDatabaseTest, EveryTextLiesWhollyOnTheWindowWhereverItsPointFalls) {
     const QSize size = area();
     const int w = size.width();
@@ -417,56 +423,93 @@ TEST_F(DrawDatabaseTest, EveryTextLiesWhollyOnTheWindowWhereverItsPointFalls) {
     const struct {
         const char* what;
         std::function<void(QPoint)> draw;
+        int kindSize;
         bool rotate;
         QPoint click;
         std::vector<int> numbers;
         QPoint point;
         bool fits = true;
     } cases[] = {
-        {"a verse at the lowest random point", verse, false, {-1, -1}, {0, 0, 0}, {36, 36}},
+        {"a verse at the lowest random point", verse, 36, false, {-1, -1}, {0, 0, 0}, {36, 36}},
         {"a verse at the highest random point",
          verse,
+         36,
          false,
          {-1, -1},
          {0, 0, 0, w - 36, h - 36},
          {w - 36, h - 36}},
         {"a verse turned a quarter at the lowest random point",
          verse,
+         36,
          true,
          {-1, -1},
          {0, 0, 0, 90},
          {36, 36}},
-        {"a letter at the lowest random point", letter, false, {-1, -1}, {0, 0, 0}, {64, 64}},
+        {"a letter at the lowest random point", letter, 256, false, {-1, -1}, {0, 0, 0}, {64, 64}},
         {"a letter turned by 45 degrees at the highest random point",
          letter,
+         256,
          true,
          {-1, -1},
          {45, 0, 0, 0, w - 64, h - 64},
          {w - 64, h - 64}},
         {"a letter clicked in the bottom right corner",
          letter,
+         256,
          false,
          {w - 1, h - 1},
          {},
          {w - 1, h - 1 + 128}},
-        {"an equation clicked in the top left corner", equation, false, {1, 1}, {9, 7}, {1, 37}},
+        {"an equation clicked in the top left corner",
+         equation,
+         72,
+         false,
+         {1, 1},
+         {9, 7},
+         {1, 37}},
         {"an equation turned a quarter at the highest random point",
          equation,
+         72,
          true,
          {-1, -1},
          {9, 7, 270, 0, 0, 0, w - 36, h - 36},
          {w - 36, h - 36}},
-        {"a city wider than the window", city, false, {10, h - 10}, {}, {10, h - 10}, false},
+        {"a city wider than the window", city, 72, false, {10, h - 10}, {}, {10, h - 10}, false},
+        {"a city wider than the window, turned by 45 degrees",
+         city,
+         72,
+         true,
+         {w / 2, h / 2},
+         {0, 0, 0, 45},
+         {w / 2, h / 2},
+         false},
         {"a verse of two lines wider than the window",
          longVerse,
+         36,
          false,
          {-1, -1},
          {0, 0, 0, w - 36, 36},
          {w - 36, 36},
          false},
+        {"a verse of two lines turned a quarter, higher than the window",
+         longVerse,
+         36,
+         true,
+         {-1, -1},
+         {0, 0, 0, 90, w - 36, h - 36},
+         {w - 36, h - 36},
+         false},
     };
-    const QRectF window(0, 0, w, h);
-    for (const auto& [what, draw, rotate, click, numbers, point, fits] : cases) {
+    // The window less the margin that every text keeps.
+    const QRect inside(4, 4, w - 8, h - 8);
+    const auto liesInside = [&inside](const framework::StringShape& shape) {
+        const QRectF box = shape.box();
+        const QPoint placed = play::keepInside(box, shape.rotation(), inside.center(), inside);
+        return QRectF(inside).contains(QTransform::fromTranslate(placed.x(), placed.y())
+                                           .rotate(shape.rotation())
+                                           .mapRect(box));
+    };
+    for (const auto& [what, draw, kindSize, rotate, click, numbers, point, fits] : cases) {
         SCOPED_TRACE(what);
         play().refresh(true);
         settings().UIRotateLetters = rotate;
@@ -476,18 +519,21 @@ TEST_F(DrawDatabaseTest, EveryTextLiesWhollyOnTheWindowWhereverItsPointFalls) {
         const Bopplet::TextTrace& trace = play().textTrace();
         ASSERT_TRUE(trace.shape);
         EXPECT_EQ(trace.point, point);
+        EXPECT_TRUE(QRectF(inside).contains(trace.box))
+            << testing_support::describe(trace.box.toAlignedRect());
+        // Not even an antialiased rim reaches the outermost pixels.
         const QRect inked = testing_support::inkedArea(layer().image());
         ASSERT_FALSE(inked.isEmpty());
+        EXPECT_TRUE(QRect(3, 3, w - 6, h - 6).contains(inked)) << testing_support::describe(inked);
+        const int drawnSize = static_cast<int>(trace.shape->textSize());
         if (fits) {
-            EXPECT_TRUE(window.contains(trace.box))
-                << testing_support::describe(trace.box.toAlignedRect());
-            // Not even an antialiased rim reaches the outermost pixels.
-            EXPECT_TRUE(QRect(3, 3, w - 6, h - 6).contains(inked))
-                << testing_support::describe(inked);
+            EXPECT_EQ(drawnSize, kindSize);
             continue;
         }
-        EXPECT_GT(trace.box.width(), w);
-        EXPECT_NEAR(trace.box.center().x(), w / 2.0, 1);
-        EXPECT_TRUE(QRect(0, 3, w, h - 6).contains(inked)) << testing_support::describe(inked);
+        // Smaller, but no smaller than it must be.
+        EXPECT_LT(drawnSize, kindSize);
+        framework::StringShape larger = *trace.shape;
+        larger.setTextSize(drawnSize + 1);
+        EXPECT_FALSE(liesInside(larger)) << drawnSize + 1;
     }
 }

@@ -4,10 +4,15 @@
 
 #include <QRect>
 #include <QRectF>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <set>
+#include <vector>
 
 static void PrintTo(const QPoint& point, std::ostream* out) {
     *out << "(" << point.x() << ", " << point.y() << ")";
@@ -63,4 +68,115 @@ TEST(TextPlacement, MovesTheTextOnlyAsFarAsItMustToLieWhollyInsideOrCentresWhatC
     };
     for (const auto& [what, box, rotation, point, area, placed] : cases)
         EXPECT_EQ(play::keepInside(box, rotation, point, area), placed) << what;
+}
+
+namespace {
+
+// Boxes of texts at a size in points, as a font gives them: the advance of a line grows with the
+// size, in proportion unless each glyph's advance is hinted to whole pixels, and the ink may
+// reach past the line by an amount of its own.
+enum class Glyphs { Proportional, Hinted };
+
+struct TextBox {
+    int glyphs;
+    int lines = 1;
+    double overhang = 0;
+    Glyphs kind = Glyphs::Hinted;
+
+    QRectF operator()(int points) const {
+        const auto pixels = [this](double length) {
+            return kind == Glyphs::Hinted ? std::round(length) : length;
+        };
+        const double advance = glyphs * pixels(0.6 * points);
+        const double lineSpacing = pixels(1.17 * points);
+        return QRectF(-advance / 2 - overhang, -pixels(0.93 * points) - overhang,
+                      advance + 2 * overhang, lines * lineSpacing + 2 * overhang);
+    }
+};
+
+// The window of a 1024 × 768 screen less its margin of 4.
+const QRect smallScreen(4, 4, 1016, 760);
+
+// Whether a text whose box is box, turned, can stand wholly inside area once placed.
+bool liesInside(const QRectF& box, double rotation, const QRect& area) {
+    const QPoint placed = play::keepInside(box, rotation, area.center(), area);
+    const QRectF turned =
+        QTransform::fromTranslate(placed.x(), placed.y()).rotate(rotation).mapRect(box);
+    return QRectF(area).contains(turned);
+}
+
+} // namespace
+
+TEST(TextPlacement, ATextTooLargeForTheAreaTakesTheLargestSizeThatFitsFoundInFewMeasurements) {
+    const struct {
+        const char* what;
+        TextBox text;
+        int size;
+        double rotation;
+        QRect area;
+        // The most boxes it may measure: the given size, a guess, and the size above it, and one
+        // guess more where the first falls short.
+        int measurements;
+    } cases[] = {
+        {"a name that fits", {20}, 72, 0, smallScreen, 1},
+        {"a letter turned by 45 degrees", {1}, 256, 45, smallScreen, 1},
+        {"an empty text", {0, 1}, 72, 0, smallScreen, 1},
+        // Where the box grows in proportion, the first guess is the size.
+        {"a symbol's description wider than the area",
+         {45, 1, 0, Glyphs::Proportional},
+         72,
+         0,
+         smallScreen,
+         3},
+        {"a name turned a quarter, higher than the area",
+         {30, 1, 0, Glyphs::Proportional},
+         72,
+         90,
+         smallScreen,
+         3},
+        {"a name turned by 30 degrees", {30, 1, 0, Glyphs::Proportional}, 72, 30, smallScreen, 3},
+        {"a verse of eleven lines turned a quarter",
+         {50, 11, 0, Glyphs::Proportional},
+         36,
+         90,
+         smallScreen,
+         3},
+        // Glyphs on whole pixels grow in steps: a guess may fall a step short.
+        {"a hinted symbol's description wider than the area", {45}, 72, 0, smallScreen, 4},
+        {"a country with ink past its ends", {44, 1, 9}, 72, 0, smallScreen, 4},
+        {"a hinted verse of eleven lines, upright", {50, 11}, 36, 0, smallScreen, 4},
+        {"a hinted verse of eleven lines turned a quarter", {50, 11}, 36, 90, smallScreen, 4},
+        {"a hinted verse of eleven lines turned by 225 degrees", {50, 11}, 36, 225, smallScreen, 4},
+        {"a verse of two lines turned a quarter", {48, 2}, 36, 90, QRect(4, 4, 904, 636), 4},
+        {"a letter on a tiny window", {1}, 256, 0, QRect(4, 4, 56, 56), 4},
+        // Ink that does not grow with the size makes the proportion guess too small.
+        {"a line whose ink reaches far past it", {30, 1, 60}, 72, 0, smallScreen, 4},
+        {"a window too small for any size", {50, 11}, 36, 0, QRect(4, 4, 10, 10), 4},
+    };
+    for (const auto& [what, text, size, rotation, area, measurements] : cases) {
+        SCOPED_TRACE(what);
+        std::vector<int> measured;
+        const int fitting = play::fittingTextSize(size, rotation, area, [&](int points) {
+            measured.push_back(points);
+            return text(points);
+        });
+        EXPECT_EQ(measured.front(), size);
+        EXPECT_LE(static_cast<int>(measured.size()), measurements)
+            << ::testing::PrintToString(measured);
+        EXPECT_EQ(std::set<int>(measured.begin(), measured.end()).size(), measured.size())
+            << "a size measured twice";
+        ASSERT_GE(fitting, 1);
+        ASSERT_LE(fitting, size);
+        // Nothing of it shows, at any size.
+        if (text(size).isEmpty()) {
+            EXPECT_EQ(fitting, size);
+            continue;
+        }
+        if (fitting == 1 && !liesInside(text(1), rotation, area))
+            continue;
+        EXPECT_TRUE(liesInside(text(fitting), rotation, area)) << fitting;
+        if (fitting < size) {
+            EXPECT_FALSE(liesInside(text(fitting + 1), rotation, area)) << fitting + 1;
+        }
+    }
 }
