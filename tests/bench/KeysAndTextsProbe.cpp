@@ -3,7 +3,8 @@
 //   keys: every key pressed and let go draws exactly one object, in whichever order Shift goes
 //         up, also as `xdotool key shift+1` types it, and two keys held together draw two;
 //   frame: texts stay whole on the screen; after RELEASES key releases, the screen's outermost
-//          three pixels (the legend stands further in) are still the white background.
+//          three pixels outside the legend are still the white background, and the probe
+//          says how many are not.
 // The program says in a log which objects it drew; each run ends it with Ctrl+Q and checks that
 // it exits with code 0. tools/check_keys_and_texts.sh runs it under Xvfb.
 //
@@ -12,6 +13,8 @@
 //   bopplet_keys_texts_probe frame PROGRAM RELEASES OUTDIR
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
 #include "XProbe.h"
 
@@ -39,6 +42,11 @@ constexpr auto betweenKeys = std::chrono::milliseconds(15);
 constexpr int repetitions = 10;
 constexpr int frameWidth = 3;
 constexpr QRgb white = 0xffffffff;
+// The play window's legend of the command keys: its size, and how far it stands from the right
+// and bottom edges of the screen.
+constexpr QSize legendSize(84, 110);
+constexpr int legendFromRight = 5;
+constexpr int legendFromBottom = 4;
 
 const KeySym typedKeys[] = {XK_a, XK_s, XK_d, XK_f, XK_g, XK_h, XK_j, XK_k, XK_l, XK_q, XK_w, XK_e,
                             XK_r, XK_t, XK_y, XK_u, XK_i, XK_o, XK_p, XK_z, XK_x, XK_c, XK_v, XK_b,
@@ -184,6 +192,9 @@ int Probe::frame(int releases) {
     const QImage screen = m_x.screenshot();
     const std::string screenshot = m_folder + "/texts.png";
     screen.save(QString::fromStdString(screenshot), "PNG");
+    const QRect legend(QPoint(screen.width() - legendFromRight - legendSize.width(),
+                              screen.height() - legendFromBottom - legendSize.height()),
+                       legendSize);
     int coloured = 0;
     std::string where;
     for (int y = 0; y < screen.height(); ++y) {
@@ -191,7 +202,7 @@ int Probe::frame(int releases) {
             const bool inFrame = x < frameWidth || y < frameWidth ||
                                  x >= screen.width() - frameWidth ||
                                  y >= screen.height() - frameWidth;
-            if (!inFrame || screen.pixel(x, y) == white)
+            if (!inFrame || legend.contains(x, y) || screen.pixel(x, y) == white)
                 continue;
             if (++coloured <= 5)
                 where += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -200,10 +211,11 @@ int Probe::frame(int releases) {
     check(drawn == releases, std::to_string(releases) + " key releases drew " +
                                  std::to_string(drawn) + " objects; " + std::to_string(shown) +
                                  " changed the screen");
-    check(coloured == 0, "the outermost " + std::to_string(frameWidth) +
-                             " pixels of the screen are white: " + std::to_string(coloured) +
-                             " are not" + (where.empty() ? "" : ", among them" + where) +
-                             " (screenshot: " + screenshot + ")");
+    check(coloured == 0,
+          "the outermost " + std::to_string(frameWidth) +
+              " pixels of the screen outside the legend are white: " + std::to_string(coloured) +
+              " are not" + (where.empty() ? "" : ", among them" + where) +
+              " (screenshot: " + screenshot + ")");
     return finish();
 }
 

@@ -1,10 +1,10 @@
 // Writes a settings file that enables the object kinds the play window's benchmark draws, with
 // sounds and speech on.
-// Usage: bopplet_play_bench_settings FILE KIND [silent]
-//   KIND: shapes, pictures, both (shapes and pictures), every (every kind), texts (every kind
-//   but shapes and pictures), or one text kind: letters, equations, verses, names, cities,
-//   states, countries, words, html, symbols, morse; silent turns sounds and speech off.
-//   Objects are never turned.
+// Usage: bopplet_play_bench_settings FILE KINDS [silent] [turned]
+//   KINDS: shapes, pictures, both (shapes and pictures), every (every kind), texts (every kind
+//   but shapes and pictures), or text kinds, one or several joined by commas (names,words):
+//   letters, equations, verses, names, cities, states, countries, words, html, symbols, morse;
+//   silent turns sounds and speech off, turned turns every object by a random angle.
 #include "QuietHost.h"
 
 #include "framework/CheckBox.h"
@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -43,32 +45,62 @@ const std::vector<std::pair<std::string_view, Box>> kindBoxes = {
     {"morse", &WinPreferences::DisplayMorseCode},
 };
 
-bool isOn(std::string_view wanted, std::string_view kind) {
-    if (wanted == "every")
-        return true;
-    if (wanted == "both")
-        return kind == "shapes" || kind == "pictures";
-    if (wanted == "texts")
-        return kind != "shapes" && kind != "pictures";
-    return wanted == kind;
-}
-
 bool isGroup(std::string_view wanted) {
     return wanted == "every" || wanted == "both" || wanted == "texts";
+}
+
+bool isKind(std::string_view wanted) {
+    return std::any_of(kindBoxes.begin(), kindBoxes.end(),
+                       [wanted](const auto& entry) { return entry.first == wanted; });
+}
+
+// The kinds or the group that KINDS names, one a list entry; nothing when it names anything else.
+std::vector<std::string> wantedKinds(std::string_view list) {
+    if (isGroup(list))
+        return {std::string(list)};
+    std::vector<std::string> kinds;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string_view kind = list.substr(start, comma - start);
+        if (!isKind(kind))
+            return {};
+        kinds.emplace_back(kind);
+        start = comma + 1;
+    }
+    return kinds;
+}
+
+bool isOn(const std::vector<std::string>& wanted, std::string_view kind) {
+    for (const std::string& entry : wanted) {
+        if (entry == "every" || entry == kind)
+            return true;
+        if (entry == "both" && (kind == "shapes" || kind == "pictures"))
+            return true;
+        if (entry == "texts" && kind != "shapes" && kind != "pictures")
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string_view wanted = argc == 3 || argc == 4 ? argv[2] : "";
-    const bool silent = argc == 4 && std::string_view(argv[3]) == "silent";
-    bool known = isGroup(wanted) && (argc == 3 || silent);
-    for (const auto& [kind, box] : kindBoxes)
-        known = known || (wanted == kind && (argc == 3 || silent));
+    const std::vector<std::string> wanted =
+        argc >= 3 ? wantedKinds(argv[2]) : std::vector<std::string>();
+    bool silent = false;
+    bool turned = false;
+    bool known = !wanted.empty();
+    for (int argument = 3; argument < argc; ++argument) {
+        const std::string_view option = argv[argument];
+        silent = silent || option == "silent";
+        turned = turned || option == "turned";
+        known = known && (option == "silent" || option == "turned");
+    }
     if (!known) {
         std::fprintf(stderr,
-                     "usage: %s FILE shapes|pictures|both|every|texts|letters|equations|"
-                     "verses|names|cities|states|countries|words|html|symbols|morse\n",
+                     "usage: %s FILE shapes|pictures|both|every|texts|KIND[,KIND...] [silent] "
+                     "[turned]\n  KIND: letters, equations, verses, names, cities, states, "
+                     "countries, words, html, symbols, morse\n",
                      argv[0]);
         return EXIT_FAILURE;
     }
@@ -80,7 +112,7 @@ int main(int argc, char** argv) {
     for (const auto& [kind, box] : kindBoxes)
         (window.*box)->setValue(isOn(wanted, kind));
     window.PlaySounds->setValue(!silent);
-    window.RotateLetters->setValue(false);
+    window.RotateLetters->setValue(turned);
     const QString path = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(QFileInfo(path).path());
     settings::writeSettingsFile(window, framework::FolderItem(path));
