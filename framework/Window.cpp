@@ -267,12 +267,29 @@ void Window::floatAboveFullScreenWindow() {
         });
     QWindow* handle = windowHandle();
     QWindow* parent = fullScreen == windowOrder().end() ? nullptr : (*fullScreen)->windowHandle();
-    if (!handle || !parent || handle->transientParent() == parent)
+    if (!handle || !parent)
         return;
+    if (handle->transientParent() == parent) {
+        // Whatever came and went since, the window manager may have forgotten it.
+        announceTransientParent(*handle);
+        return;
+    }
     handle->setTransientParent(parent);
     // The window manager reads whom a window belongs to when it is mapped.
     QMainWindow::setVisible(false);
     QMainWindow::setVisible(true);
+}
+
+void Window::reclaimFloatingWindows() {
+    const QWindow* handle = windowHandle();
+    if (!handle)
+        return;
+    for (const Window* window : windowOrder()) {
+        const QWindow* floating = window->windowHandle();
+        if (window != this && window->isVisible() && floating &&
+            floating->transientParent() == handle)
+            announceTransientParent(*floating);
+    }
 }
 
 void Window::raiseInFront() {
@@ -342,6 +359,7 @@ void Window::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
     if (visible) {
         moveToFront();
+        reclaimFloatingWindows();
         checkOnScreenSoon(onScreenAttempts);
     } else if (hides) {
         passKeyboardOn(this);
@@ -367,6 +385,7 @@ void Window::checkOnScreenSoon(int attemptsLeft) {
                     if (!std::exchange(m_reshowPending, false))
                         return;
                     QMainWindow::setVisible(true);
+                    reclaimFloatingWindows();
                     raiseInFront();
                     if (takesKeyboard)
                         takeKeyboard();
