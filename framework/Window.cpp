@@ -316,9 +316,6 @@ void Window::passKeyboardOn(const QWidget* leaving) {
     if (const Application* application = Application::current();
         application && application->isQuitting())
         return;
-    if (const QWidget* active = QApplication::activeWindow();
-        active && active != leaving && active->isVisible())
-        return;
     // The front window of those that take the keyboard when shown, or else the front one.
     Window* next = nullptr;
     for (Window* window : windowOrder()) {
@@ -332,6 +329,13 @@ void Window::passKeyboardOn(const QWidget* leaving) {
             next = window;
     }
     if (!next)
+        return;
+    // Another window that has the keyboard keeps it. Qt learns of a change of keyboard only once
+    // the window system has answered, so the window that Qt names may already have lost it to the
+    // one leaving, as on a quick click on a button that hides its window; asking again for the
+    // window that gets it costs nothing.
+    if (const QWidget* active = QApplication::activeWindow();
+        active && active != leaving && active != next && active->isVisible())
         return;
     next->raiseInFront();
     next->takeKeyboard();

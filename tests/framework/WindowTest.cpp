@@ -224,6 +224,15 @@ TEST(Window, WhenAnotherWindowOrAMessageBoxClosesTheFrontWindowTakingTheKeyboard
              ASSERT_TRUE(QTest::qWaitForWindowActive(&floating));
              floating.hide();
          }},
+        // A quick click on OK: the press asks for the keyboard, and the release hides the window
+        // before the window system's answer has come back.
+        {"a floating window hides while its own request for the keyboard is under way",
+         [&] {
+             floating.showWindow();
+             floating.activateWindow();
+             floating.hide();
+             QCoreApplication::processEvents();
+         }},
         {"a window that takes the keyboard closes while a floating one is in front",
          [&] {
              about.showWindow();
