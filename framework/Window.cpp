@@ -267,12 +267,29 @@ void Window::floatAboveFullScreenWindow() {
         });
     QWindow* handle = windowHandle();
     QWindow* parent = fullScreen == windowOrder().end() ? nullptr : (*fullScreen)->windowHandle();
-    if (!handle || !parent || handle->transientParent() == parent)
+    if (!handle || !parent)
         return;
+    if (handle->transientParent() == parent) {
+        // Whatever came and went since, the window manager may have forgotten it.
+        announceTransientParent(*handle);
+        return;
+    }
     handle->setTransientParent(parent);
     // The window manager reads whom a window belongs to when it is mapped.
     QMainWindow::setVisible(false);
     QMainWindow::setVisible(true);
+}
+
+void Window::reclaimFloatingWindows() {
+    const QWindow* handle = windowHandle();
+    if (!handle)
+        return;
+    for (const Window* window : windowOrder()) {
+        const QWindow* floating = window->windowHandle();
+        if (window != this && window->isVisible() && floating &&
+            floating->transientParent() == handle)
+            announceTransientParent(*floating);
+    }
 }
 
 void Window::raiseInFront() {
@@ -299,9 +316,6 @@ void Window::passKeyboardOn(const QWidget* leaving) {
     if (const Application* application = Application::current();
         application && application->isQuitting())
         return;
-    if (const QWidget* active = QApplication::activeWindow();
-        active && active != leaving && active->isVisible())
-        return;
     // The front window of those that take the keyboard when shown, or else the front one.
     Window* next = nullptr;
     for (Window* window : windowOrder()) {
@@ -315,6 +329,13 @@ void Window::passKeyboardOn(const QWidget* leaving) {
             next = window;
     }
     if (!next)
+        return;
+    // Another window that has the keyboard keeps it. Qt learns of a change of keyboard only once
+    // the window system has answered, so the window that Qt names may already have lost it to the
+    // one leaving, as on a quick click on a button that hides its window; asking again for the
+    // window that gets it costs nothing.
+    if (const QWidget* active = QApplication::activeWindow();
+        active && active != leaving && active != next && active->isVisible())
         return;
     next->raiseInFront();
     next->takeKeyboard();
@@ -342,6 +363,7 @@ void Window::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
     if (visible) {
         moveToFront();
+        reclaimFloatingWindows();
         checkOnScreenSoon(onScreenAttempts);
     } else if (hides) {
         passKeyboardOn(this);
@@ -367,6 +389,7 @@ void Window::checkOnScreenSoon(int attemptsLeft) {
                     if (!std::exchange(m_reshowPending, false))
                         return;
                     QMainWindow::setVisible(true);
+                    reclaimFloatingWindows();
                     raiseInFront();
                     if (takesKeyboard)
                         takeKeyboard();

@@ -158,8 +158,12 @@ private:
     // most.
     void checkOnScreenSoon(int attemptsLeft);
     // A floating window shown over a full-screen window belongs to it, so that a window manager
-    // keeps it above the full-screen window, which otherwise covers it while it has the keyboard.
+    // keeps it above the full-screen window, which otherwise covers it while it has the keyboard;
+    // every show tells the window manager so again.
     void floatAboveFullScreenWindow();
+    // Announces the floating windows on screen that belong to this window, which has just been
+    // mapped, anew: a window manager forgot whom they belong to when it let this window go.
+    void reclaimFloatingWindows();
     Placement* placementOf(QWidget* control);
 
     QWidget* m_content = nullptr;

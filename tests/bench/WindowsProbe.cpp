@@ -10,7 +10,7 @@
 
 #include <QImage>
 
-#include "XProbe.h"
+#include "XWindows.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,159 +23,16 @@
 namespace {
 
 using xprobe::Clock;
+using xprobe::Rect;
+using xprobe::Windows;
 using xprobe::XSession;
 
 constexpr auto startTimeout = std::chrono::seconds(20);
 constexpr auto windowTimeout = std::chrono::seconds(5);
-constexpr auto pollTime = std::chrono::milliseconds(50);
 constexpr int pairCount = 20;
 // The legend of command keys in the play window's bottom-right corner, with a margin.
 constexpr int legendWidth = 110;
 constexpr int legendHeight = 130;
-
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// What the probe asks the X server about the program's windows, on a connection of its own. With
-// a window manager the program's windows sit inside its frames, so windows are found by title
-// anywhere in the tree.
-class Windows {
-public:
-    Windows() : m_display(XOpenDisplay(nullptr)) {
-        if (!m_display)
-            XSession::fail("cannot open the X display (is DISPLAY set?)");
-        // A window may go between two questions about it; the answer is then simply empty.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        m_root = DefaultRootWindow(m_display);
-    }
-    ~Windows() { XCloseDisplay(m_display); }
-
-    // The name of the running window manager, or empty when none runs.
-    std::string windowManager() {
-        const std::vector<unsigned long> check = property(m_root, "_NET_SUPPORTING_WM_CHECK");
-        if (check.empty())
-            return {};
-        char* name = nullptr;
-        std::string found = "unnamed";
-        if (XFetchName(m_display, check[0], &name) && name) {
-            found = name;
-            XFree(name);
-        }
-        const std::vector<unsigned long> utf8 = property(check[0], "_NET_WM_NAME", 8);
-        if (!utf8.empty())
-            found.assign(utf8.begin(), utf8.end());
-        return found;
-    }
-
-    // The viewable windows that bear title.
-    std::vector<Window> viewable(const char* title) {
-        std::vector<Window> found;
-        xprobe::collectViewable(m_display, m_root, title, xprobe::Depth::WholeTree, found);
-        return found;
-    }
-
-    // The one viewable window of that title, waiting for it up to the deadline; 0 when there is
-    // none or more than one.
-    Window waitForOne(const char* title, Clock::time_point deadline) {
-        for (;;) {
-            const std::vector<Window> shown = viewable(title);
-            if (shown.size() == 1)
-                return shown[0];
-            if (Clock::now() >= deadline)
-                return 0;
-            std::this_thread::sleep_for(pollTime);
-        }
-    }
-
-    bool waitForNone(const char* title, Clock::time_point deadline) {
-        while (!viewable(title).empty()) {
-            if (Clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(pollTime);
-        }
-        return true;
-    }
-
-    // The window's place on the screen.
-    Rect rect(Window window) {
-        XWindowAttributes attributes;
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        if (!XGetWindowAttributes(m_display, window, &attributes) ||
-            !XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
-            return {};
-        return {x, y, attributes.width, attributes.height};
-    }
-
-    bool coversTheScreen(Window window) {
-        const Rect place = rect(window);
-        const Screen* screen = DefaultScreenOfDisplay(m_display);
-        return place.x == 0 && place.y == 0 && place.width == WidthOfScreen(screen) &&
-               place.height == HeightOfScreen(screen);
-    }
-
-    bool hasFullScreenState(Window window) {
-        const Atom fullScreen = XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False);
-        for (const unsigned long state : property(window, "_NET_WM_STATE"))
-            if (state == fullScreen)
-                return true;
-        return false;
-    }
-
-    // Whether the keyboard goes to window or to a window inside it.
-    bool hasKeyboard(Window window) {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_display, &focus, &revert);
-        while (focus > PointerRoot && focus != m_root) {
-            if (focus == window)
-                return true;
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(m_display, focus, &root, &parent, &children, &count))
-                return false;
-            if (children)
-                XFree(children);
-            focus = parent;
-        }
-        return false;
-    }
-
-private:
-    // The values of a property of 32-bit items (or of bytes, with format 8).
-    std::vector<unsigned long> property(Window window, const char* name, int format = 32) {
-        const Atom atom = XInternAtom(m_display, name, True);
-        std::vector<unsigned long> values;
-        if (atom == None)
-            return values;
-        Atom type = None;
-        int actualFormat = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, window, atom, 0, 1024, False, AnyPropertyType, &type,
-                               &actualFormat, &count, &after, &data) != Success ||
-            !data)
-            return values;
-        if (actualFormat == format) {
-            for (unsigned long index = 0; index < count; ++index)
-                values.push_back(format == 32 ? reinterpret_cast<unsigned long*>(data)[index]
-                                              : data[index]);
-        }
-        XFree(data);
-        return values;
-    }
-
-    Display* m_display;
-    Window m_root = 0;
-};
 
 class Probe : xprobe::Script {
 public:
@@ -191,11 +48,7 @@ private:
         m_x.click(place.x + place.width / 2, place.y + place.height / 4);
         settle();
     }
-    // The play window fills the screen, in the window manager's full-screen state when one runs.
-    bool playIsFullScreen() {
-        return m_windows.coversTheScreen(m_play) &&
-               (m_manager.empty() || m_windows.hasFullScreenState(m_play));
-    }
+    bool playIsFullScreen() { return m_windows.isFullScreen(m_play); }
     // A key released on the play window changes the screen outside the legend.
     bool aKeyDraws() {
         const QImage before = m_x.screenshot();

@@ -5,6 +5,7 @@
 #include "framework/PushButton.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowOwners.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -223,6 +224,15 @@ TEST(Window, WhenAnotherWindowOrAMessageBoxClosesTheFrontWindowTakingTheKeyboard
              ASSERT_TRUE(QTest::qWaitForWindowActive(&floating));
              floating.hide();
          }},
+        // A quick click on OK: the press asks for the keyboard, and the release hides the window
+        // before the window system's answer has come back.
+        {"a floating window hides while its own request for the keyboard is under way",
+         [&] {
+             floating.showWindow();
+             floating.activateWindow();
+             floating.hide();
+             QCoreApplication::processEvents();
+         }},
         {"a window that takes the keyboard closes while a floating one is in front",
          [&] {
              about.showWindow();
@@ -298,6 +308,56 @@ TEST(Window, AFloatingWindowShownOverAFullScreenWindowBelongsToIt) {
     EXPECT_EQ(floating.windowHandle()->transientParent(), full.windowHandle());
     EXPECT_TRUE(floating.isVisible());
     EXPECT_TRUE(full.isFullScreen());
+}
+
+// A window manager forgets whom the floating window belongs to once the full-screen window hides,
+// as it does when the black background is switched off, and then lets that window cover it. The
+// window manager must hear it again when the full-screen window comes back, and at every show.
+TEST(Window, AFloatingWindowKeepsBelongingToTheFullScreenWindowWhateverCameAndWent) {
+    testing_support::WindowOwners owners;
+    framework::Window full;
+    full.setTakesKeyboardWhenShown(true);
+    full.enterFullScreen();
+    framework::Window floating;
+    floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    floating.setAttribute(Qt::WA_ShowWithoutActivating);
+    framework::Window other;
+    other.setTakesKeyboardWhenShown(true);
+    for (framework::Window* window : {&full, &floating, &other})
+        owners.watch(*window);
+    floating.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&full));
+    ASSERT_EQ(owners.ownerOf(floating), full.windowHandle());
+
+    const struct {
+        const char* what;
+        std::function<void()> comeAndGo;
+    } cases[] = {
+        {"the full-screen window hides and shows again",
+         [&] {
+             full.hide();
+             full.showWindow();
+         }},
+        {"a window that takes the keyboard shows, and hides once the full-screen window is back",
+         [&] {
+             other.showWindow();
+             full.hide();
+             full.showWindow();
+             other.hide();
+         }},
+        {"the window manager lost the link otherwise, and the floating window shows again",
+         [&] {
+             owners.forgetAll();
+             floating.showWindow();
+         }},
+    };
+    for (const auto& testCase : cases) {
+        testCase.comeAndGo();
+        EXPECT_EQ(owners.ownerOf(floating), full.windowHandle()) << testCase.what;
+        EXPECT_TRUE(floating.isVisible()) << testCase.what;
+        EXPECT_TRUE(full.isFullScreen()) << testCase.what;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&full)) << testCase.what;
+    }
 }
 
 TEST(Window, TheFrontWindowIsTheOneShownOrGivenTheKeyboardLastAndStaysSoWhenHidden) {

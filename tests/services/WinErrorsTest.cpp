@@ -12,6 +12,7 @@
 #include "services/FailureReporting.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowOwners.h"
 
 #include <QLabel>
 #include <QTest>
@@ -227,6 +228,40 @@ TEST_F(WinErrorsTest, FloatsWithoutTakingTheKeyboardAndTabsFromTheListToClearToO
     }
     const std::vector<QWidget*> expected = {w.ErrorsListBox, w.Clear, w.OK};
     EXPECT_EQ(tabOrder, expected);
+}
+
+// The preferences window's OK hides the full-screen play window and shows it again, and a window
+// manager then forgets that the messages window belongs to it and lets it cover that window. Every
+// listed message must bring the window back above the play window, which keeps the keyboard.
+TEST_F(WinErrorsTest, EveryListedMessageShowsTheWindowAsTheFullScreenWindowsOwn) {
+    testing_support::WindowOwners owners;
+    owners.watch(window());
+    framework::Window play;
+    play.setTakesKeyboardWhenShown(true);
+    play.enterFullScreen();
+    framework::Window preferences;
+    preferences.setTakesKeyboardWhenShown(true);
+    owners.watch(play);
+    owners.watch(preferences);
+    commonWE::doDisplayError(QStringLiteral("Sorry, but there was a problem"));
+    ASSERT_TRUE(waitFor([] { return drained(); }));
+    ASSERT_EQ(owners.ownerOf(window()), play.windowHandle());
+
+    preferences.showWindow();
+    play.hide();
+    play.showWindow();
+    preferences.hide();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
+    EXPECT_EQ(owners.ownerOf(window()), play.windowHandle()) << "once OK is done";
+    for (int key = 1; key <= 3; ++key) {
+        // Whatever else made the window manager lose the link, the drain tells it again.
+        owners.forgetAll();
+        report(QStringLiteral("the database is not open"));
+        ASSERT_TRUE(waitFor([key] { return rows() == key + 1; })) << key;
+        EXPECT_EQ(owners.ownerOf(window()), play.windowHandle()) << key;
+        EXPECT_TRUE(window().isVisible()) << key;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&play)) << key;
+    }
 }
 
 TEST_F(WinErrorsTest, ArrowKeysShowTheNeighbouringRowWithinTheList) {

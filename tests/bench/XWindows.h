@@ -1,0 +1,265 @@
+#pragma once
+
+// What the probes that watch the program's windows in an X server ask about them, with or
+// without a window manager: where they are, which is stacked above which, whether one fills the
+// screen and which has the keyboard.
+
+#include "XProbe.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace xprobe {
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What a probe asks the X server about the program's windows, on a connection of its own. With
+// a window manager the program's windows sit inside its frames, so windows are found by title
+// anywhere in the tree.
+class Windows {
+public:
+    static constexpr auto pollTime = std::chrono::milliseconds(50);
+
+    Windows() : m_display(XOpenDisplay(nullptr)) {
+        if (!m_display)
+            XSession::fail("cannot open the X display (is DISPLAY set?)");
+        // A window may go between two questions about it; the answer is then simply empty.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        m_root = DefaultRootWindow(m_display);
+    }
+    ~Windows() { XCloseDisplay(m_display); }
+
+    // The name of the running window manager, or empty when none runs.
+    std::string windowManager() {
+        const std::vector<unsigned long> check = property(m_root, "_NET_SUPPORTING_WM_CHECK");
+        if (check.empty())
+            return {};
+        char* name = nullptr;
+        std::string found = "unnamed";
+        if (XFetchName(m_display, check[0], &name) && name) {
+            found = name;
+            XFree(name);
+        }
+        const std::vector<unsigned long> utf8 = property(check[0], "_NET_WM_NAME", 8);
+        if (!utf8.empty())
+            found.assign(utf8.begin(), utf8.end());
+        return found;
+    }
+
+    // The viewable windows that bear title.
+    std::vector<Window> viewable(const char* title) {
+        std::vector<Window> found;
+        xprobe::collectViewable(m_display, m_root, title, xprobe::Depth::WholeTree, found);
+        return found;
+    }
+
+    // The one viewable window of that title, waiting for it up to the deadline; 0 when there is
+    // none or more than one.
+    Window waitForOne(const char* title, Clock::time_point deadline) {
+        for (;;) {
+            const std::vector<Window> shown = viewable(title);
+            if (shown.size() == 1)
+                return shown[0];
+            if (Clock::now() >= deadline)
+                return 0;
+            std::this_thread::sleep_for(pollTime);
+        }
+    }
+
+    bool waitForNone(const char* title, Clock::time_point deadline) {
+        while (!viewable(title).empty()) {
+            if (Clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(pollTime);
+        }
+        return true;
+    }
+
+    // The window's place on the screen.
+    Rect rect(Window window) {
+        XWindowAttributes attributes;
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(m_display, window, &attributes) ||
+            !XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
+            return {};
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    bool coversTheScreen(Window window) {
+        const Rect place = rect(window);
+        const Screen* screen = DefaultScreenOfDisplay(m_display);
+        return place.x == 0 && place.y == 0 && place.width == WidthOfScreen(screen) &&
+               place.height == HeightOfScreen(screen);
+    }
+
+    // The window fills the screen, in the window manager's full-screen state when one runs.
+    bool isFullScreen(Window window) {
+        return coversTheScreen(window) && (windowManager().empty() || hasFullScreenState(window));
+    }
+
+    bool hasFullScreenState(Window window) {
+        const Atom fullScreen = XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False);
+        for (const unsigned long state : property(window, "_NET_WM_STATE"))
+            if (state == fullScreen)
+                return true;
+        return false;
+    }
+
+    // Whether the keyboard goes to window or to a window inside it.
+    bool hasKeyboard(Window window) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        while (focus > PointerRoot && focus != m_root) {
+            if (focus == window)
+                return true;
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, focus, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            focus = parent;
+        }
+        return false;
+    }
+
+    // Whether upper is stacked above lower on the screen: compared by the windows that hold
+    // them among the root window's children (a window manager's frames, or the windows
+    // themselves without one), whose order runs from bottom to top.
+    bool isAbove(Window upper, Window lower) {
+        const std::vector<Window> order = rootChildren();
+        const auto place = [&](Window window) {
+            const Window top = topLevel(window);
+            return std::find(order.begin(), order.end(), top) - order.begin();
+        };
+        return place(upper) > place(lower);
+    }
+
+    // The viewable top-level windows from bottom to top, each named by the title that it or a
+    // window inside it bears; untitled ones are left out.
+    std::string stackingNames() {
+        std::string names;
+        for (const Window child : rootChildren()) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_display, child, &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            const std::string name = titleWithin(child);
+            if (!name.empty())
+                names += (names.empty() ? "" : ", ") + name;
+        }
+        return names;
+    }
+
+    // The window manager's own order of its windows (_NET_CLIENT_LIST_STACKING), bottom to top,
+    // by title; empty without a window manager.
+    std::vector<Window> managerStacking() { return property(m_root, "_NET_CLIENT_LIST_STACKING"); }
+    std::string managerStackingNames() {
+        std::string names;
+        for (const Window window : managerStacking())
+            names += (names.empty() ? "" : ", ") + nameOf(window);
+        return names;
+    }
+
+private:
+    std::vector<Window> rootChildren() {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> order;
+        if (!XQueryTree(m_display, m_root, &root, &parent, &children, &count))
+            return order;
+        order.assign(children, children + count);
+        if (children)
+            XFree(children);
+        return order;
+    }
+
+    // The root window's child that holds window.
+    Window topLevel(Window window) {
+        for (;;) {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+                return 0;
+            if (children)
+                XFree(children);
+            if (parent == m_root || parent == 0)
+                return window;
+            window = parent;
+        }
+    }
+
+    std::string nameOf(Window window) {
+        char* name = nullptr;
+        std::string found;
+        if (XFetchName(m_display, window, &name) && name) {
+            found = name;
+            XFree(name);
+        }
+        return found;
+    }
+
+    // The first title found in window or below it.
+    std::string titleWithin(Window window) {
+        std::string found = nameOf(window);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!found.empty() || !XQueryTree(m_display, window, &root, &parent, &children, &count))
+            return found;
+        for (unsigned int index = 0; index < count && found.empty(); ++index)
+            found = titleWithin(children[index]);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // The values of a property of 32-bit items (or of bytes, with format 8).
+    std::vector<unsigned long> property(Window window, const char* name, int format = 32) {
+        const Atom atom = XInternAtom(m_display, name, True);
+        std::vector<unsigned long> values;
+        if (atom == None)
+            return values;
+        Atom type = None;
+        int actualFormat = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, atom, 0, 1024, False, AnyPropertyType, &type,
+                               &actualFormat, &count, &after, &data) != Success ||
+            !data)
+            return values;
+        if (actualFormat == format) {
+            for (unsigned long index = 0; index < count; ++index)
+                values.push_back(format == 32 ? reinterpret_cast<unsigned long*>(data)[index]
+                                              : data[index]);
+        }
+        XFree(data);
+        return values;
+    }
+
+    Display* m_display;
+    Window m_root = 0;
+};
+
+} // namespace xprobe
