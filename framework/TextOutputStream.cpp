@@ -232,21 +232,26 @@ Handle<TextOutputStream> TextOutputStream::create(const FolderItem& file, QStrin
     if (const auto* reason = std::get_if<Failure>(&destination))
         return refuse(*reason);
     const auto& [path, folder, name] = std::get<Location>(destination);
+    // Through a link, a failure that has to do with a folder names the link target's folder.
+    const QString namedFolder =
+        path == QFile::encodeName(file.path()) ? QString() : QFile::decodeName(folder);
     QByteArray temporary = joined(folder, '.' + name + ".saving");
     int errorNumber = 0;
     const int descriptor = lockedTemporaryFile(temporary, errorNumber);
     if (descriptor < 0)
-        return refuse(describeWriteFailure(errorNumber));
-    std::unique_ptr<TextOutputStream> stream(new TextOutputStream(path, temporary, descriptor));
+        return refuse(describeWriteFailure(errorNumber, namedFolder));
+    std::unique_ptr<TextOutputStream> stream(
+        new TextOutputStream(path, temporary, namedFolder, descriptor));
     // Whatever an unfinished write left in it goes.
     if (::ftruncate(descriptor, 0) != 0)
-        return refuse(describeWriteFailure(errno));
+        return refuse(describeWriteFailure(errno, namedFolder));
     return Handle<TextOutputStream>(std::move(stream));
 }
 
-TextOutputStream::TextOutputStream(QByteArray path, QByteArray temporaryPath, int descriptor)
-    : m_path(std::move(path)), m_temporaryPath(std::move(temporaryPath)), m_descriptor(descriptor) {
-}
+TextOutputStream::TextOutputStream(QByteArray path, QByteArray temporaryPath, QString namedFolder,
+                                   int descriptor)
+    : m_path(std::move(path)), m_temporaryPath(std::move(temporaryPath)),
+      m_namedFolder(std::move(namedFolder)), m_descriptor(descriptor) {}
 
 TextOutputStream::~TextOutputStream() {
     discard();
@@ -314,7 +319,7 @@ bool TextOutputStream::close() {
 }
 
 QString TextOutputStream::failure() const {
-    return m_errorNumber == 0 ? QString() : describeWriteFailure(m_errorNumber);
+    return m_errorNumber == 0 ? QString() : describeWriteFailure(m_errorNumber, m_namedFolder);
 }
 
 void TextOutputStream::discard() {

@@ -37,7 +37,8 @@ public:
     QString failure() const;
 
 private:
-    TextOutputStream(QByteArray path, QByteArray temporaryPath, int descriptor);
+    TextOutputStream(QByteArray path, QByteArray temporaryPath, QString namedFolder,
+                     int descriptor);
     bool writeBuffer();
     void fail(int errorNumber);
     // Removes the temporary file and lets it go.
@@ -46,6 +47,8 @@ private:
     // Where the file ends up: a link's final target rather than the link.
     QByteArray m_path;
     QByteArray m_temporaryPath;
+    // The folder that failures name; empty unless the file is written through a link.
+    QString m_namedFolder;
     // Holds a lock on the temporary file from creation until it is renamed or removed.
     int m_descriptor = -1;
     QByteArray m_buffer;
