@@ -14,12 +14,15 @@ class FolderItem;
 // file only when close() succeeds; a stream dropped without close(), or a failed write, leaves
 // the old file as it was and removes the temporary file. The temporary file normally has that one
 // name, so one that a killed program left behind is taken over by the next write, never joined by
-// another; while one stream writes it, a second stream for the same file is refused.
+// another; while one stream writes it, a second stream for the same file is refused. The
+// temporary file gives group and others no permission that the old file does not give them (none
+// when there is no old file).
 //
 // A file that is a symbolic link is written through: the temporary file is made beside the
 // link's final target and replaces that, so the link stays. Whatever else holds the temporary
 // name is never followed or waited on: a link, named pipe, socket or device there loses the name,
-// and a folder there keeps it while the stream writes to a name of its own beside it.
+// and a folder there keeps it while the stream writes to a name of its own beside it. What
+// killed writes left under such names is removed by the next stream for the file.
 class TextOutputStream final {
 public:
     // Nil when the file cannot be created, or another stream is writing it; failure, when given,
