@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <variant>
 
 namespace framework {
@@ -118,6 +120,22 @@ mode_t temporaryMode(const QByteArray& path) {
     return (old.st_mode & 0666) | ownerReadsAndWrites;
 }
 
+// Another copy of the program saves the same file: its save holds the temporary file for as long
+// as it writes, tens of milliseconds, so this one waits for it and then saves. The wait is
+// bounded so that a save that never ends (a program stopped mid-save, a disc that hangs) holds
+// its caller, often the event loop's thread, for a moment only.
+SaveTemporary lockSaveTemporaryWhenFree(const QByteArray& usualPath, mode_t mode) {
+    constexpr std::chrono::milliseconds pollInterval{10};
+    const auto deadline = std::chrono::steady_clock::now() + TextOutputStream::otherWriteWait;
+    for (;;) {
+        SaveTemporary temporary = lockSaveTemporary(usualPath, mode);
+        if (temporary.descriptor >= 0 || temporary.errorNumber != EWOULDBLOCK ||
+            std::chrono::steady_clock::now() >= deadline)
+            return temporary;
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
 } // namespace
 
 Handle<TextOutputStream> TextOutputStream::create(const FolderItem& file, QString* failure) {
@@ -136,7 +154,7 @@ Handle<TextOutputStream> TextOutputStream::create(const FolderItem& file, QStrin
         path == QFile::encodeName(file.path()) ? QString() : QFile::decodeName(folder);
     const QByteArray usualTemporary = joined(folder, '.' + name + ".saving");
     removeSaveLeftovers(usualTemporary);
-    const SaveTemporary temporary = lockSaveTemporary(usualTemporary, temporaryMode(path));
+    const SaveTemporary temporary = lockSaveTemporaryWhenFree(usualTemporary, temporaryMode(path));
     if (temporary.descriptor < 0)
         return refuse(describeWriteFailure(temporary.errorNumber, namedFolder));
     std::unique_ptr<TextOutputStream> stream(

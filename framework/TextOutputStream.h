@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 namespace framework {
 
 class FolderItem;
@@ -14,9 +16,9 @@ class FolderItem;
 // file only when close() succeeds; a stream dropped without close(), or a failed write, leaves
 // the old file as it was and removes the temporary file. The temporary file normally has that one
 // name, so one that a killed program left behind is taken over by the next write, never joined by
-// another; while one stream writes it, a second stream for the same file is refused. The
-// temporary file gives group and others no permission that the old file does not give them (none
-// when there is no old file).
+// another; while one stream writes it, a second stream for the same file, in this program or
+// another, waits for it. The temporary file gives group and others no permission that the old
+// file does not give them (none when there is no old file).
 //
 // A file that is a symbolic link is written through: the temporary file is made beside the
 // link's final target and replaces that, so the link stays. Whatever else holds the temporary
@@ -25,8 +27,12 @@ class FolderItem;
 // killed writes left under such names is removed by the next stream for the file.
 class TextOutputStream final {
 public:
-    // Nil when the file cannot be created, or another stream is writing it; failure, when given,
-    // then says why in plain words.
+    // The longest that create() waits for another stream writing the same file: a write takes
+    // tens of milliseconds, and the caller is often the event loop's thread.
+    static constexpr std::chrono::milliseconds otherWriteWait{1000};
+
+    // Nil when the file cannot be created, or another stream goes on writing it for longer than
+    // otherWriteWait; failure, when given, then says why in plain words.
     static Handle<TextOutputStream> create(const FolderItem& file, QString* failure = nullptr);
 
     ~TextOutputStream();

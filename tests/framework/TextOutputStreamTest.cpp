@@ -180,21 +180,44 @@ TEST(TextOutputStream, AWriteKilledAsItPutsItsFileInPlaceLeavesOneFileThatTheNex
     EXPECT_EQ(entries(), QStringList{"VLS.pref"});
 }
 
-TEST(TextOutputStream, ASecondStreamForTheSameFileIsRefusedWhileTheFirstWrites) {
+TEST(TextOutputStream, ASecondStreamWaitsForTheFirstAndIsRefusedOnlyWhenTheFirstWritesOnTooLong) {
     const QTemporaryDir folder;
     const FolderItem file(folder.filePath(QStringLiteral("settings")));
-    framework::Handle<TextOutputStream> first = TextOutputStream::create(file);
-    ASSERT_FALSE(first.isNil());
-    first->writeLine("first");
-    QString failure;
-    EXPECT_TRUE(TextOutputStream::create(file, &failure).isNil());
-    EXPECT_EQ(failure, QStringLiteral("another save of the file is under way"));
-    ASSERT_TRUE(first->close());
-    framework::Handle<TextOutputStream> second = TextOutputStream::create(file);
-    ASSERT_FALSE(second.isNil());
-    second->writeLine("second");
-    ASSERT_TRUE(second->close());
-    EXPECT_EQ(readBytes(file.path()), QByteArray("second\n"));
+    const struct {
+        const char* what;
+        bool firstCloses;
+        QByteArray expected;
+    } cases[] = {
+        {"the first closes soon", true, "second\n"},
+        {"the first writes on", false, "first\n"},
+    };
+    for (const auto& [what, firstCloses, expected] : cases) {
+        framework::Handle<TextOutputStream> first = TextOutputStream::create(file);
+        ASSERT_FALSE(first.isNil()) << what;
+        first->writeLine("first");
+        std::atomic<bool> secondDone = false;
+        std::thread closer([&] {
+            if (firstCloses)
+                std::this_thread::sleep_for(TextOutputStream::otherWriteWait / 8);
+            else
+                while (!secondDone)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            (void)first->close();
+        });
+        QString failure;
+        framework::Handle<TextOutputStream> second = TextOutputStream::create(file, &failure);
+        secondDone = true;
+        closer.join();
+        EXPECT_EQ(second.isNil(), !firstCloses) << what;
+        if (second) {
+            second->writeLine("second");
+            EXPECT_TRUE(second->close()) << what;
+        } else {
+            EXPECT_EQ(failure, QStringLiteral("another save of the file is under way")) << what;
+        }
+        EXPECT_EQ(readBytes(file.path()), expected) << what;
+        EXPECT_EQ(entries(folder.path()), QStringList{"settings"}) << what;
+    }
 }
 
 TEST(TextOutputStream, AFileThatIsASymbolicLinkIsWrittenThroughAndStaysALink) {

@@ -6,6 +6,7 @@
 #include "framework/FolderItem.h"
 #include "framework/Guard.h"
 #include "framework/PushButton.h"
+#include "framework/TextOutputStream.h"
 #include "services/FailureReporting.h"
 #include "services/MessagesWindow.h"
 #include "services/SettingsScrambler.h"
@@ -442,6 +443,65 @@ TEST_F(SettingsFileTest, ASaveThatFailsSaysWhyInPlainWords) {
     if (!notTried.isEmpty())
         GTEST_SKIP() << "The system did not let the test make "
                      << notTried.join(", ").toStdString();
+}
+
+TEST_F(SettingsFileTest, ASaveWaitsForAnotherCopysSaveAndSaysNothingUnlessThatOneGoesOnTooLong) {
+    const struct {
+        const char* what;
+        bool otherEndsSoon;
+        const char* failure;
+    } cases[] = {
+        {"the other save ends soon", true, nullptr},
+        {"the other save goes on", false,
+         "could not create the settings file \"%1\": another save of the file is under way"},
+    };
+    for (const auto& [what, otherEndsSoon, expected] : cases) {
+        QFile::remove(file().path());
+        int held[2];
+        int released[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(released), 0);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            // Should the test go wrong, the other copy ends all the same.
+            ::alarm(60);
+            ::close(held[0]);
+            ::close(released[1]);
+            framework::Handle<framework::TextOutputStream> stream =
+                framework::TextOutputStream::create(file());
+            if (stream.isNil() || ::write(held[1], "h", 1) != 1)
+                ::_exit(1);
+            stream->writeLine("other");
+            char ignored = 0;
+            if (otherEndsSoon)
+                std::this_thread::sleep_for(framework::TextOutputStream::otherWriteWait / 8);
+            else
+                (void)::read(released[0], &ignored, 1);
+            ::_exit(stream->close() ? 0 : 2);
+        }
+        ::close(held[1]);
+        ::close(released[0]);
+        char signal = 0;
+        ASSERT_EQ(::read(held[0], &signal, 1), 1) << what;
+        std::optional<QString> failure;
+        try {
+            settings::writeSettingsFile(window(), file());
+        } catch (const framework::RuntimeException& thrown) {
+            failure = thrown.message();
+        }
+        ::close(released[1]);
+        ::close(held[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, 0), other) << what;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+        if (expected == nullptr) {
+            EXPECT_EQ(failure, std::nullopt) << what;
+            EXPECT_EQ(fileLines().size(), 2 * fillerLines + layoutKeyLines.size() + 1) << what;
+        } else {
+            EXPECT_EQ(failure, QString::fromUtf8(expected).arg(file().path())) << what;
+            EXPECT_EQ(testing_support::readBytes(file().path()), QByteArray("other\n")) << what;
+        }
+    }
 }
 
 TEST_F(SettingsFileTest, ASettingsFileThatLinksToAParentsDotfilesIsSavedThereAndReadBack) {
