@@ -196,8 +196,8 @@ TEST(TextOutputStream, ASecondStreamWaitsForTheFirstAndIsRefusedOnlyWhenTheFirst
         ASSERT_FALSE(first.isNil()) << what;
         first->writeLine("first");
         std::atomic<bool> secondDone = false;
-        std::thread closer([&] {
-            if (firstCloses)
+        std::thread closer([&, closesSoon = firstCloses] {
+            if (closesSoon)
                 std::this_thread::sleep_for(TextOutputStream::otherWriteWait / 8);
             else
                 while (!secondDone)
