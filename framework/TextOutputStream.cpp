@@ -1,21 +1,21 @@
 #include "framework/TextOutputStream.h"
 
 #include "framework/FolderItem.h"
+#include "framework/SaveTemporary.h"
 #include "framework/WriteFailure.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <variant>
 
 namespace framework {
@@ -24,9 +24,6 @@ namespace {
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int linkHopLimit = 40;
 constexpr qsizetype bufferBytes = 64 * 1024;
-// Unique temporary names are drawn from 2^32, so a clash that many times over is no bad luck.
-constexpr int uniqueNameAttempts = 16;
-constexpr mode_t newFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 
 struct Location {
     QByteArray path;
@@ -112,111 +109,31 @@ std::variant<Location, Failure> destinationOf(const QByteArray& path) {
     return endOfDanglingLink(path);
 }
 
-bool sameItem(const struct stat& one, const struct stat& other) {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+// The permissions the temporary file is made with: group and others get no more than from the
+// file it replaces, so that a file only its owner may read is never readable by others, not even
+// as a leftover of a killed save. The owner, who writes it, may always read and write it.
+mode_t temporaryMode(const QByteArray& path) {
+    constexpr mode_t ownerReadsAndWrites = S_IRUSR | S_IWUSR;
+    struct stat old {};
+    if (::lstat(path.constData(), &old) != 0 || !S_ISREG(old.st_mode))
+        return ownerReadsAndWrites;
+    return (old.st_mode & 0666) | ownerReadsAndWrites;
 }
 
-// Locks a descriptor that open() gave without waiting and lets it wait from now on.
-bool lockAndMakeBlocking(int descriptor) {
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && flags >= 0 &&
-           ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
-
-// A temporary file under a name of its own, made new, for when a folder holds the usual name.
-// Nothing a save leaves has such a name, so a killed save leaves one such file behind.
-int uniqueTemporaryFile(const QByteArray& usualPath, QByteArray& path, int& errorNumber) {
-    for (int attempt = 0; attempt < uniqueNameAttempts; ++attempt) {
-        const QByteArray candidate =
-            usualPath + '-' + QByteArray::number(QRandomGenerator::system()->generate(), 16);
-        // O_EXCL makes the file new, and never follows a link put there.
-        const int descriptor =
-            ::open(candidate.constData(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, newFileMode);
-        if (descriptor < 0) {
-            if (errno == EEXIST)
-                continue;
-            errorNumber = errno;
-            return -1;
-        }
-        if (!lockAndMakeBlocking(descriptor)) {
-            errorNumber = errno;
-            ::unlink(candidate.constData());
-            ::close(descriptor);
-            return -1;
-        }
-        path = candidate;
-        return descriptor;
+// Another copy of the program saves the same file: its save holds the temporary file for as long
+// as it writes, tens of milliseconds, so this one waits for it and then saves. The wait is
+// bounded so that a save that never ends (a program stopped mid-save, a disc that hangs) holds
+// its caller, often the event loop's thread, for a moment only.
+SaveTemporary lockSaveTemporaryWhenFree(const QByteArray& usualPath, mode_t mode) {
+    constexpr std::chrono::milliseconds pollInterval{10};
+    const auto deadline = std::chrono::steady_clock::now() + TextOutputStream::otherWriteWait;
+    for (;;) {
+        SaveTemporary temporary = lockSaveTemporary(usualPath, mode);
+        if (temporary.descriptor >= 0 || temporary.errorNumber != EWOULDBLOCK ||
+            std::chrono::steady_clock::now() >= deadline)
+            return temporary;
+        std::this_thread::sleep_for(pollInterval);
     }
-    errorNumber = EEXIST;
-    return -1;
-}
-
-enum class NameHolder { NothingOrAFile, AFolder, Unknown };
-
-// Takes the name path from anything but a regular file or a folder: a link, named pipe, socket
-// or device there is nothing a save made. unlink() takes a link's name away, never what it leads
-// to.
-NameHolder clearName(const QByteArray& path, int& errorNumber) {
-    struct stat named {};
-    if (::lstat(path.constData(), &named) != 0 || S_ISREG(named.st_mode))
-        return NameHolder::NothingOrAFile;
-    if (S_ISDIR(named.st_mode))
-        return NameHolder::AFolder;
-    if (::unlink(path.constData()) != 0 && errno != ENOENT) {
-        errorNumber = errno;
-        return NameHolder::Unknown;
-    }
-    return NameHolder::NothingOrAFile;
-}
-
-// The temporary file at path, made when missing, opened for writing and locked; -1 when it
-// cannot be had, with the reason in errorNumber. Opening never follows a link and never waits,
-// not even for a named pipe put there. path changes when a folder holds the name.
-int lockedTemporaryFile(QByteArray& path, int& errorNumber) {
-    // When the lock comes from a stream that has since renamed or removed its file, it is on a
-    // file that no longer has the name, and the name is opened again. A leftover file that took
-    // a read-only file's permissions just before its program was killed cannot be opened for
-    // writing: it is removed and made anew. So is a file with a second name elsewhere, which the
-    // write would reach.
-    constexpr int attempts = 4;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const NameHolder holder = clearName(path, errorNumber);
-        if (holder == NameHolder::Unknown)
-            return -1;
-        if (holder == NameHolder::AFolder)
-            return uniqueTemporaryFile(QByteArray(path), path, errorNumber);
-        const int descriptor =
-            ::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC,
-                   newFileMode);
-        if (descriptor < 0) {
-            errorNumber = errno;
-            // ELOOP, ENXIO and EISDIR: something other than a file came since clearName().
-            if ((errorNumber == EACCES && ::unlink(path.constData()) == 0) ||
-                errorNumber == ELOOP || errorNumber == ENXIO || errorNumber == EISDIR)
-                continue;
-            return -1;
-        }
-        struct stat held {};
-        struct stat named {};
-        const bool statted = ::fstat(descriptor, &held) == 0;
-        if (statted && (!S_ISREG(held.st_mode) || held.st_nlink != 1)) {
-            ::close(descriptor);
-            if (::lstat(path.constData(), &named) == 0 && sameItem(held, named))
-                ::unlink(path.constData());
-            continue;
-        }
-        if (!statted || !lockAndMakeBlocking(descriptor)) {
-            errorNumber = errno;
-            ::close(descriptor);
-            return -1;
-        }
-        if (::lstat(path.constData(), &named) == 0 && sameItem(held, named))
-            return descriptor;
-        ::close(descriptor);
-    }
-    errorNumber = EWOULDBLOCK;
-    return -1;
 }
 
 } // namespace
@@ -232,21 +149,26 @@ Handle<TextOutputStream> TextOutputStream::create(const FolderItem& file, QStrin
     if (const auto* reason = std::get_if<Failure>(&destination))
         return refuse(*reason);
     const auto& [path, folder, name] = std::get<Location>(destination);
-    QByteArray temporary = joined(folder, '.' + name + ".saving");
-    int errorNumber = 0;
-    const int descriptor = lockedTemporaryFile(temporary, errorNumber);
-    if (descriptor < 0)
-        return refuse(describeWriteFailure(errorNumber));
-    std::unique_ptr<TextOutputStream> stream(new TextOutputStream(path, temporary, descriptor));
+    // Through a link, a failure that has to do with a folder names the link target's folder.
+    const QString namedFolder =
+        path == QFile::encodeName(file.path()) ? QString() : QFile::decodeName(folder);
+    const QByteArray usualTemporary = joined(folder, '.' + name + ".saving");
+    removeSaveLeftovers(usualTemporary);
+    const SaveTemporary temporary = lockSaveTemporaryWhenFree(usualTemporary, temporaryMode(path));
+    if (temporary.descriptor < 0)
+        return refuse(describeWriteFailure(temporary.errorNumber, namedFolder));
+    std::unique_ptr<TextOutputStream> stream(
+        new TextOutputStream(path, temporary.path, namedFolder, temporary.descriptor));
     // Whatever an unfinished write left in it goes.
-    if (::ftruncate(descriptor, 0) != 0)
-        return refuse(describeWriteFailure(errno));
+    if (::ftruncate(temporary.descriptor, 0) != 0)
+        return refuse(describeWriteFailure(errno, namedFolder));
     return Handle<TextOutputStream>(std::move(stream));
 }
 
-TextOutputStream::TextOutputStream(QByteArray path, QByteArray temporaryPath, int descriptor)
-    : m_path(std::move(path)), m_temporaryPath(std::move(temporaryPath)), m_descriptor(descriptor) {
-}
+TextOutputStream::TextOutputStream(QByteArray path, QByteArray temporaryPath, QString namedFolder,
+                                   int descriptor)
+    : m_path(std::move(path)), m_temporaryPath(std::move(temporaryPath)),
+      m_namedFolder(std::move(namedFolder)), m_descriptor(descriptor) {}
 
 TextOutputStream::~TextOutputStream() {
     discard();
@@ -314,7 +236,7 @@ bool TextOutputStream::close() {
 }
 
 QString TextOutputStream::failure() const {
-    return m_errorNumber == 0 ? QString() : describeWriteFailure(m_errorNumber);
+    return m_errorNumber == 0 ? QString() : describeWriteFailure(m_errorNumber, m_namedFolder);
 }
 
 void TextOutputStream::discard() {

@@ -5,7 +5,7 @@
 
 namespace framework {
 
-QString describeWriteFailure(int errorNumber) {
+QString describeWriteFailure(int errorNumber, const QString& folder) {
     switch (errorNumber) {
     case ENOSPC:
     case EDQUOT:
@@ -13,6 +13,8 @@ QString describeWriteFailure(int errorNumber) {
     case EACCES:
     case EPERM:
     case EROFS:
+        if (!folder.isEmpty())
+            return QStringLiteral("the folder \"%1\" may not be written").arg(folder);
         return QStringLiteral("the folder may not be written");
     case EFBIG:
         return QStringLiteral("the file would be larger than the system allows");

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using framework::FolderItem;
@@ -50,6 +51,18 @@ mode_t permissions(const QString& path) {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
+
+// Sets the process's umask while it lives.
+class UmaskSetting final {
+public:
+    explicit UmaskSetting(mode_t mask) : m_saved(::umask(mask)) {}
+    ~UmaskSetting() { ::umask(m_saved); }
+    UmaskSetting(const UmaskSetting&) = delete;
+    UmaskSetting& operator=(const UmaskSetting&) = delete;
+
+private:
+    mode_t m_saved;
+};
 
 struct WriteOutcome {
     bool created = false;
@@ -167,21 +180,44 @@ TEST(TextOutputStream, AWriteKilledAsItPutsItsFileInPlaceLeavesOneFileThatTheNex
     EXPECT_EQ(entries(), QStringList{"VLS.pref"});
 }
 
-TEST(TextOutputStream, ASecondStreamForTheSameFileIsRefusedWhileTheFirstWrites) {
+TEST(TextOutputStream, ASecondStreamWaitsForTheFirstAndIsRefusedOnlyWhenTheFirstWritesOnTooLong) {
     const QTemporaryDir folder;
     const FolderItem file(folder.filePath(QStringLiteral("settings")));
-    framework::Handle<TextOutputStream> first = TextOutputStream::create(file);
-    ASSERT_FALSE(first.isNil());
-    first->writeLine("first");
-    QString failure;
-    EXPECT_TRUE(TextOutputStream::create(file, &failure).isNil());
-    EXPECT_EQ(failure, QStringLiteral("another save of the file is under way"));
-    ASSERT_TRUE(first->close());
-    framework::Handle<TextOutputStream> second = TextOutputStream::create(file);
-    ASSERT_FALSE(second.isNil());
-    second->writeLine("second");
-    ASSERT_TRUE(second->close());
-    EXPECT_EQ(readBytes(file.path()), QByteArray("second\n"));
+    const struct {
+        const char* what;
+        bool firstCloses;
+        QByteArray expected;
+    } cases[] = {
+        {"the first closes soon", true, "second\n"},
+        {"the first writes on", false, "first\n"},
+    };
+    for (const auto& [what, firstCloses, expected] : cases) {
+        framework::Handle<TextOutputStream> first = TextOutputStream::create(file);
+        ASSERT_FALSE(first.isNil()) << what;
+        first->writeLine("first");
+        std::atomic<bool> secondDone = false;
+        std::thread closer([&, closesSoon = firstCloses] {
+            if (closesSoon)
+                std::this_thread::sleep_for(TextOutputStream::otherWriteWait / 8);
+            else
+                while (!secondDone)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            (void)first->close();
+        });
+        QString failure;
+        framework::Handle<TextOutputStream> second = TextOutputStream::create(file, &failure);
+        secondDone = true;
+        closer.join();
+        EXPECT_EQ(second.isNil(), !firstCloses) << what;
+        if (second) {
+            second->writeLine("second");
+            EXPECT_TRUE(second->close()) << what;
+        } else {
+            EXPECT_EQ(failure, QStringLiteral("another save of the file is under way")) << what;
+        }
+        EXPECT_EQ(readBytes(file.path()), expected) << what;
+        EXPECT_EQ(entries(folder.path()), QStringList{"settings"}) << what;
+    }
 }
 
 TEST(TextOutputStream, AFileThatIsASymbolicLinkIsWrittenThroughAndStaysALink) {
@@ -336,5 +372,130 @@ TEST(TextOutputStream, WhateverHoldsTheTemporaryNameNeitherStopsAWriteNorIsFollo
         } else {
             EXPECT_EQ(entries(folder.path()), QStringList{"VLS.pref"}) << what;
         }
+    }
+}
+
+TEST(TextOutputStream,
+     AWriteRemovesWhatKilledWritesBesideAFolderAtTheTemporaryNameLeftAndNothingElse) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QTemporaryDir folder;
+    const QTemporaryDir elsewhere;
+    const FolderItem file(folder.filePath(QStringLiteral("VLS.pref")));
+    ASSERT_TRUE(testing_support::writeBytes(file.path(), "old\n"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral(".VLS.pref.saving")));
+    const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(testing_support::writeBytes(theirs, "theirs\n"));
+    const auto ownNames = [&] {
+        return QDir(folder.path())
+            .entryList({QStringLiteral(".VLS.pref.saving-*")},
+                       QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+    for (int kill = 1; kill <= 3; ++kill) {
+        EXPECT_EXIT(
+            {
+                framework::Handle<TextOutputStream> stream = TextOutputStream::create(file);
+                stream->writeLine("killed");
+                g_killAtRename = true;
+                stream->close();
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EQ(ownNames().size(), 1) << kill << ": only the file of the last killed write";
+    }
+
+    // Names no write of this file made, and things of that name that are no file of ours.
+    const QString at = folder.path() + "/";
+    QStringList kept = {".VLS.pref.saving-notours", ".VLS.pref.saving-123456789",
+                        ".VLS.pref.saving-", "VLS.pref.saving-1f", ".VLS.pref.saving-1f.old"};
+    for (const QString& name : kept)
+        ASSERT_TRUE(testing_support::writeBytes(at + name, "kept\n")) << name.toStdString();
+    ASSERT_TRUE(makeLink(theirs, at + ".VLS.pref.saving-a1"));
+    ASSERT_TRUE(QDir().mkdir(at + ".VLS.pref.saving-b2"));
+    ASSERT_EQ(::link(QFile::encodeName(theirs).constData(),
+                     QFile::encodeName(at + ".VLS.pref.saving-c3").constData()),
+              0);
+    kept << ".VLS.pref.saving-a1"
+         << ".VLS.pref.saving-b2"
+         << ".VLS.pref.saving-c3";
+    if (::geteuid() == 0) {
+        constexpr uid_t someoneElse = 65534;
+        ASSERT_TRUE(testing_support::writeBytes(at + ".VLS.pref.saving-d4", "theirs\n"));
+        ASSERT_EQ(::chown(QFile::encodeName(at + ".VLS.pref.saving-d4").constData(), someoneElse,
+                          someoneElse),
+                  0);
+        kept << ".VLS.pref.saving-d4";
+    }
+
+    framework::Handle<TextOutputStream> underWay = TextOutputStream::create(file);
+    ASSERT_FALSE(underWay.isNil());
+    underWay->writeLine("under way");
+    QStringList left = ownNames();
+    for (const QString& name : kept)
+        left.removeOne(name);
+    ASSERT_EQ(left.size(), 1) << "only the file of the write under way: "
+                              << left.join(u' ').toStdString();
+    const QString underWayName = left.first();
+
+    framework::Handle<TextOutputStream> next = TextOutputStream::create(file);
+    ASSERT_FALSE(next.isNil());
+    next->writeLine("next");
+    ASSERT_TRUE(next->close()) << next->failure().toStdString();
+    EXPECT_TRUE(ownNames().contains(underWayName)) << "the write under way kept its file";
+    ASSERT_TRUE(underWay->close()) << underWay->failure().toStdString();
+    EXPECT_EQ(readBytes(file.path()), QByteArray("under way\n"));
+
+    QStringList expected = kept + QStringList{".VLS.pref.saving", "VLS.pref"};
+    expected.sort();
+    EXPECT_EQ(entries(folder.path()), expected);
+    EXPECT_EQ(readBytes(theirs), QByteArray("theirs\n"));
+    EXPECT_EQ(entries(elsewhere.path()), QStringList{"theirs"});
+}
+
+TEST(TextOutputStream, TheTemporaryFileGivesNoOneElseMoreThanTheFileItReplaces) {
+    // The umask only takes permissions away; with none, a mode that is too wide shows.
+    const UmaskSetting noUmask(0);
+    const struct {
+        const char* what;
+        std::optional<mode_t> fileMode;
+        std::optional<mode_t> leftoverMode = std::nullopt;
+        bool folderAtTemporaryName = false;
+    } cases[] = {
+        {"a file that only its owner and group may read", 0640},
+        {"a file that only its owner may read", 0600},
+        {"a file that everyone may only read", 0444},
+        {"no file yet", std::nullopt},
+        {"a leftover that everyone may read and write", 0600, 0666},
+        {"a folder at the temporary name", 0640, std::nullopt, true},
+    };
+    for (const auto& [what, fileMode, leftoverMode, folderAtTemporaryName] : cases) {
+        const QTemporaryDir folder;
+        const FolderItem file(folder.filePath(QStringLiteral("VLS.pref")));
+        const QString usualTemporary = folder.filePath(QStringLiteral(".VLS.pref.saving"));
+        if (fileMode) {
+            ASSERT_TRUE(testing_support::writeBytes(file.path(), "old\n")) << what;
+            ASSERT_EQ(::chmod(QFile::encodeName(file.path()).constData(), *fileMode), 0) << what;
+        }
+        if (leftoverMode) {
+            ASSERT_TRUE(testing_support::writeBytes(usualTemporary, "left\n")) << what;
+            ASSERT_EQ(::chmod(QFile::encodeName(usualTemporary).constData(), *leftoverMode), 0)
+                << what;
+        }
+        if (folderAtTemporaryName) {
+            ASSERT_TRUE(QDir().mkdir(usualTemporary)) << what;
+        }
+        // The owner, who writes the file, may always read and write it.
+        const mode_t allowed = fileMode.value_or(0) | S_IRUSR | S_IWUSR;
+
+        framework::Handle<TextOutputStream> stream = TextOutputStream::create(file);
+        ASSERT_FALSE(stream.isNil()) << what;
+        QStringList temporaries =
+            QDir(folder.path())
+                .entryList({QStringLiteral(".VLS.pref.saving*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(temporaries.size(), 1) << what;
+        const mode_t temporaryMode = permissions(folder.filePath(temporaries.first()));
+        EXPECT_EQ(temporaryMode & ~allowed, mode_t{0})
+            << what << ": " << std::oct << temporaryMode << " before a line is written";
+        stream->writeLine("new");
+        ASSERT_TRUE(stream->close()) << what;
+        EXPECT_EQ(permissions(file.path()), fileMode.value_or(S_IRUSR | S_IWUSR)) << what;
     }
 }

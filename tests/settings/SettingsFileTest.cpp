@@ -6,6 +6,7 @@
 #include "framework/FolderItem.h"
 #include "framework/Guard.h"
 #include "framework/PushButton.h"
+#include "framework/TextOutputStream.h"
 #include "services/FailureReporting.h"
 #include "services/MessagesWindow.h"
 #include "services/SettingsScrambler.h"
@@ -386,22 +387,24 @@ TEST_F(SettingsFileTest, NoKeyPressOrSecondOkGetsInWhileTheFileIsWritten) {
 
 TEST_F(SettingsFileTest, ASaveThatFailsSaysWhyInPlainWords) {
     const QString folder = m_folder.path();
+    const QTemporaryDir dotfiles;
+    const QString kept = dotfiles.filePath(QStringLiteral("bopplet.pref"));
+    ASSERT_TRUE(testing_support::writeBytes(kept, "old\n"));
+    // Root writes anywhere unless it gives the right up; the child ends with it.
+    const auto withoutWriting = [](const QString& folder) {
+        static const testing_support::WithoutFileAccessOverride noOverride;
+        return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0 && noOverride.isActive();
+    };
     const struct {
         const char* what;
         std::function<bool()> spoil;
-        const char* failure;
+        QString failure;
     } cases[] = {
         {"a full disc", [&] { return mountPrivately(folder, 0, "size=16k"); },
          "could not write the settings file \"%1\": there is no space left on the disc"},
         {"a read-only disc", [&] { return mountPrivately(folder, MS_RDONLY, "size=16k"); },
          "could not create the settings file \"%1\": the folder may not be written"},
-        {"a folder without permission to write",
-         [&] {
-             // Root writes anywhere unless it gives the right up; the child ends with it.
-             static const testing_support::WithoutFileAccessOverride noOverride;
-             return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0 &&
-                    noOverride.isActive();
-         },
+        {"a folder without permission to write", [&] { return withoutWriting(folder); },
          "could not create the settings file \"%1\": the folder may not be written"},
         {"a file larger than the system allows",
          [] {
@@ -410,23 +413,95 @@ TEST_F(SettingsFileTest, ASaveThatFailsSaysWhyInPlainWords) {
          },
          "could not write the settings file \"%1\": the file would be larger than the system "
          "allows"},
+        {"a link into a folder without permission to write",
+         [&] { return QFile::link(kept, file().path()) && withoutWriting(dotfiles.path()); },
+         QStringLiteral("could not create the settings file \"%1\": the folder \"%2\" may not be "
+                        "written")
+             .arg(QStringLiteral("%1"), dotfiles.path())},
     };
     QStringList notTried;
     for (const auto& [what, spoil, expected] : cases) {
         const std::optional<QString> failure =
             failureAfter(spoil, [this] { settings::writeSettingsFile(window(), file()); });
-        // Permissions belong to the folder, not to the child.
-        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        // Permissions and links belong to the folders, not to the child.
+        for (const QString& spoiled : {folder, dotfiles.path()})
+            ::chmod(QFile::encodeName(spoiled).constData(), 0700);
+        const QStringList left =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const bool linked = QFileInfo(file().path()).isSymLink();
+        QFile::remove(file().path());
         if (!failure) {
             notTried << QString::fromUtf8(what);
             continue;
         }
-        EXPECT_EQ(*failure, QString::fromUtf8(expected).arg(file().path())) << what;
-        EXPECT_FALSE(file().exists()) << what;
+        EXPECT_EQ(*failure, QString(expected).arg(file().path())) << what;
+        const bool throughLink = expected.contains(dotfiles.path());
+        EXPECT_EQ(left, throughLink ? QStringList{"VLS.pref"} : QStringList()) << what;
+        EXPECT_EQ(linked, throughLink) << what;
+        EXPECT_EQ(testing_support::readBytes(kept), QByteArray("old\n")) << what;
     }
     if (!notTried.isEmpty())
         GTEST_SKIP() << "The system did not let the test make "
                      << notTried.join(", ").toStdString();
+}
+
+TEST_F(SettingsFileTest, ASaveWaitsForAnotherCopysSaveAndSaysNothingUnlessThatOneGoesOnTooLong) {
+    const struct {
+        const char* what;
+        bool otherEndsSoon;
+        const char* failure;
+    } cases[] = {
+        {"the other save ends soon", true, nullptr},
+        {"the other save goes on", false,
+         "could not create the settings file \"%1\": another save of the file is under way"},
+    };
+    for (const auto& [what, otherEndsSoon, expected] : cases) {
+        QFile::remove(file().path());
+        int held[2];
+        int released[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(released), 0);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            // Should the test go wrong, the other copy ends all the same.
+            ::alarm(60);
+            ::close(held[0]);
+            ::close(released[1]);
+            framework::Handle<framework::TextOutputStream> stream =
+                framework::TextOutputStream::create(file());
+            if (stream.isNil() || ::write(held[1], "h", 1) != 1)
+                ::_exit(1);
+            stream->writeLine("other");
+            char ignored = 0;
+            if (otherEndsSoon)
+                std::this_thread::sleep_for(framework::TextOutputStream::otherWriteWait / 8);
+            else
+                (void)::read(released[0], &ignored, 1);
+            ::_exit(stream->close() ? 0 : 2);
+        }
+        ::close(held[1]);
+        ::close(released[0]);
+        char signal = 0;
+        ASSERT_EQ(::read(held[0], &signal, 1), 1) << what;
+        std::optional<QString> failure;
+        try {
+            settings::writeSettingsFile(window(), file());
+        } catch (const framework::RuntimeException& thrown) {
+            failure = thrown.message();
+        }
+        ::close(released[1]);
+        ::close(held[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, 0), other) << what;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+        if (expected == nullptr) {
+            EXPECT_EQ(failure, std::nullopt) << what;
+            EXPECT_EQ(fileLines().size(), 2 * fillerLines + layoutKeyLines.size() + 1) << what;
+        } else {
+            EXPECT_EQ(failure, QString::fromUtf8(expected).arg(file().path())) << what;
+            EXPECT_EQ(testing_support::readBytes(file().path()), QByteArray("other\n")) << what;
+        }
+    }
 }
 
 TEST_F(SettingsFileTest, ASettingsFileThatLinksToAParentsDotfilesIsSavedThereAndReadBack) {
