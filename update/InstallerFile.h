@@ -43,8 +43,8 @@ public:
     // Why the file could not be made or written, in plain words and naming it, as a sentence;
     // empty while nothing failed.
     const QString& failure() const { return m_failure; }
-    // Deletes what arrived so far, for a body that is no installer (a redirect's) or one that
-    // failed; the next piece starts a new file.
+    // Deletes what arrived so far, for a body that failed or was given up, and forgets any
+    // failure; the next piece starts a new file.
     void discard();
 
     // The body proves the installer only with a 2xx status, exactly expectedLength bytes (a
