@@ -14,8 +14,9 @@ class FolderItem;
 class BinaryStream final {
 public:
     // Nil when the file cannot be made: something (a file, a folder, a link) has the name, or the
-    // folder does not take it. The caller tells the two apart by whether the item exists now.
-    static Handle<BinaryStream> create(const FolderItem& file);
+    // folder does not take it. The caller tells the two apart by whether the item exists now;
+    // errorNumber, when given, gets the system's error number.
+    static Handle<BinaryStream> create(const FolderItem& file, int* errorNumber = nullptr);
 
     ~BinaryStream();
     BinaryStream(const BinaryStream&) = delete;
@@ -26,11 +27,14 @@ public:
     [[nodiscard]] bool write(const QByteArray& bytes);
     // False when the system reports a failure on closing, or the stream was closed before.
     [[nodiscard]] bool close();
+    // The system's error number of the last write or close that failed; 0 while none did.
+    int errorNumber() const { return m_errorNumber; }
 
 private:
     explicit BinaryStream(int descriptor) : m_descriptor(descriptor) {}
 
     int m_descriptor = -1;
+    int m_errorNumber = 0;
 };
 
 } // namespace framework

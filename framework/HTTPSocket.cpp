@@ -115,8 +115,14 @@ void HTTPSocket::trafficArrived() {
 void HTTPSocket::headArrived() {
     m_headerTimeout.stop();
     // Nothing of the body is taken when its announced length already gives it away.
-    if (exceedsMaximum(m_connection->response().announcedLength()))
+    if (exceedsMaximum(m_connection->response().announcedLength())) {
         fail(SocketError::ResponseTooLarge);
+        return;
+    }
+    // Copies: the handler may close the socket, and the connection with it.
+    const int status = m_connection->response().status();
+    const InternetHeaders headers = m_connection->response().headers();
+    raise("HTTPSocket.HeadReceived", onHeadReceived, status, headers);
 }
 
 void HTTPSocket::bodyArrived(const QByteArray& data) {

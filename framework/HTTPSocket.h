@@ -89,8 +89,9 @@ public:
     // The status line and the header fields must have arrived within headerTimeoutMs of the
     // request; the body then has no time limit of this one.
     virtual void setHeaderTimeoutMs(int headerTimeoutMs) { m_headerTimeoutMs = headerTimeoutMs; }
-    // Data must keep arriving: a pause longer than stallTimeoutMs ends the request.
-    void setStallTimeoutMs(int stallTimeoutMs) { m_stallTimeoutMs = stallTimeoutMs; }
+    // Data must keep arriving: a pause longer than stallTimeoutMs, at any point of the request,
+    // ends it. Unlike the other limits, this one holds a body that may take long to its pace.
+    virtual void setStallTimeoutMs(int stallTimeoutMs) { m_stallTimeoutMs = stallTimeoutMs; }
     // The body may hold at most maximumLength bytes, counted as they arrive in either delivery;
     // a longer one is cut off as soon as it shows, and what arrived of it is dropped. The maximum
     // is for the page that redirects lead to: a redirect's own body may hold 64 KiB whatever the
@@ -107,6 +108,10 @@ public:
     virtual void close();
     bool isBusy() const { return m_connection != nullptr; }
 
+    // The head of the response arrived (the status and the header fields), before any of its
+    // body: an owner that wants no body of this status closes the socket here, and nothing of
+    // the body reaches it. A response whose announced length passes the maximum fails instead.
+    std::function<void(int status, const InternetHeaders& headers)> onHeadReceived;
     // The whole response: the requested address, the HTTP status, the headers and the body (empty
     // when it is delivered in pieces).
     std::function<void(const QString& address, int status, const InternetHeaders& headers,

@@ -17,14 +17,24 @@
 #                  namespace of its own, with its own /etc/hosts and /etc/resolv.conf)
 #   installer      Install on lengthWin32="2147483647" and an endless body: resident memory
 #                  within 64 MiB of where it was, then Cancel
+#   error-page     Install on a 64 MiB installer answered by a 404 page of 64 MiB at 8 MiB/s:
+#                  the transfer ends within 3 s of the request
+#   stall          Install on a 10 MiB installer of which the server sends 1 MiB, then nothing:
+#                  the transfer ends within 70 s of the server's falling silent
+#   full-disc      Install on a 256 MiB installer at 32 MiB/s with the temporary folder on a
+#                  4 MiB tmpfs: the transfer ends within 5 s of the request
+#                  The three last must show a message box (dismissed with Return) and leave no
+#                  installer file in the temporary folder, then Cancel
 # Remind Me Later and Cancel must close the update window within 1 s.
 #
-# The program must take its feed from http://localhost:28517 (localhost, not 127.0.0.1, so that
-# there is a name to look up). When BUILD_DIR is not configured so, the script configures and
-# builds the program alone in BUILD_DIR-loopback from this source tree. Installs openbox when it
-# is missing; needs xvfb-run, xdotool, unshare and ip, python3, and root (or user namespaces) for
-# the lookup case. Prints a line per step and one table at the end; exits 1 when a case fails.
-# Each case stops within about a minute, the whole check within 15 minutes.
+# The program must take its feed from http://localhost:PORT, 28517 unless BOPPLET_HOSTILE_PORT
+# names another (localhost, not 127.0.0.1, so that there is a name to look up). When BUILD_DIR is
+# not configured so, the script configures and builds the program alone in BUILD_DIR-loopback
+# from this source tree. Installs openbox when it is missing; needs xvfb-run, xdotool, unshare
+# and ip, python3, and root (or user namespaces) for the lookup case and root for the full-disc
+# case (a tmpfs mount). Prints a line per step and one table at the end; exits 1 when a case
+# fails. Each case stops within about a minute (the stall case within two), the whole check
+# within 20 minutes.
 # With BOPPLET_KEEP_CASES=1 the cases' folders (homes, program and server logs) are kept.
 # Usage: tools/check_hostile_updates.sh BUILD_DIR [CASE...]
 set -euo pipefail
@@ -34,7 +44,7 @@ tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(dirname "$tools")
 build=${1:?usage: tools/check_hostile_updates.sh BUILD_DIR [CASE...]}
 shift
-port=28517
+port=${BOPPLET_HOSTILE_PORT:-28517}
 feed_base=http://localhost:$port
 
 # The build folder whose program takes its feed from the loopback server.
@@ -49,6 +59,9 @@ if [[ -z "${BOPPLET_IN_XVFB:-}" ]]; then
         command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
         cmake -S "$source_dir" -B "$loopback" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DBOPPLET_UPDATE_BASE_URL="$feed_base" "${launcher[@]}"
+    elif ! grep -qx "BOPPLET_UPDATE_BASE_URL:STRING=$feed_base" "$loopback/CMakeCache.txt"; then
+        # Built for another port before.
+        cmake -S "$source_dir" -B "$loopback" -DBOPPLET_UPDATE_BASE_URL="$feed_base"
     fi
     cmake --build "$loopback" --target Bopplet -j "${BOPPLET_BUILD_JOBS:-6}"
     for tool in xvfb-run xdotool unshare ip python3; do
@@ -64,4 +77,4 @@ run_in_xvfb 1280x800 "$build" "$@"
 
 start_window_manager || exit 1
 
-timeout --kill-after=10 900 python3 "$tools/hostile_update_cases.py" "$program" "$port" "$@"
+timeout --kill-after=10 1200 python3 "$tools/hostile_update_cases.py" "$program" "$port" "$@"

@@ -43,6 +43,12 @@ START_DEADLINE_S = 20.0
 RSS_GROWTH_LIMIT_MIB = 64
 # A feed's or release notes' time limit, with room for a loaded computer.
 REQUEST_LIMIT_S = 32.0
+# How soon after the request (or after the server fell silent) a failing installer download
+# must have ended its transfer.
+ERROR_PAGE_LIMIT_S = 3.0
+STALL_LIMIT_S = 70.0
+FULL_DISC_LIMIT_S = 5.0
+MIB = 1024 * 1024
 # Remind Me Later and Cancel must close the update window at once.
 CLOSE_LIMIT_S = 1.0
 # How long the pings go on after the update window closed.
@@ -523,7 +529,8 @@ class Case:
 
 
 # ---------------------------------------------------------------------------------------------
-# The cases. Each returns its rows; every wait has a deadline, so that none runs past a minute.
+# The cases. Each returns its rows; every wait has a deadline, so that none runs past a minute
+# (the stall case past two).
 
 def offer_and_later(case, row, notes, observe=4.0, picture=""):
     """An offer whose release notes are notes: the update window, then Remind Me Later."""
@@ -780,6 +787,125 @@ def case_installer(case):
     return [row]
 
 
+def message_boxes(started):
+    """The program's windows titled as its message boxes are, but for the play window."""
+    return [window for window in windows_of(started.pid, PLAY_TITLE) if window != started.window]
+
+
+def installer_files(case):
+    return sorted(path.name for path in (case.folder / "tmp").glob("install*.exe"))
+
+
+def failing_download(case, row, kind, limit_s, since="request"):
+    """Install on the installer of that kind, which the program must give up within limit_s of
+    the request (or of the server's falling silent, since="stalled"): the connection closed, a
+    message shown and dismissed, no installer file left, and Cancel closing the window."""
+    case.serve("offer-installer", installer=kind)
+    if not case.first_start(row):
+        return None
+    started = case.start(row)
+    if not started.watch():
+        return started
+    update = wait_for_window(started.pid, UPDATE_TITLE, 10)
+    row.check("update window", update is not None, "the update window shows the offer")
+    if not update:
+        return started
+    time.sleep(1.5)
+    click_from_corner(update, INSTALL_FROM_CORNER)
+    clicked = time.monotonic()
+    row.check("installer asked", case.wait_for_request("installer", 5),
+              "Install asks for the installer")
+    requested = case.events("request", "installer")
+    begun = requested[0]["t"] if requested else None
+    if since == "stalled":
+        deadline = time.monotonic() + 10
+        while not case.events("stalled") and time.monotonic() < deadline:
+            time.sleep(0.05)
+        stalled = case.events("stalled")
+        begun = stalled[0]["t"] if stalled else None
+        row.check("stalled", begun is not None, "the server falls silent after "
+                  f"{stalled[0]['sent'] // MIB if stalled else '?'} MiB")
+    deadline = time.monotonic() + limit_s + 5
+    closed = []
+    while time.monotonic() < deadline and not closed:
+        closed = [entry for entry in case.events("closed") if entry["path"] == "/installer"]
+        time.sleep(0.1)
+    took = closed[0]["t"] - begun if closed and begun is not None else None
+    row.check("transfer ends", took is not None and took <= limit_s,
+              f"the program ends the transfer within {limit_s:g} s of the {since}: "
+              + (f"{took:.2f} s, {closed[0]['sent'] / MIB:.1f} MiB sent" if took is not None
+                 else f"still open after {limit_s + 5:g} s"))
+    if took is not None:
+        row.note(f"transfer ended {took:.2f} s after the {since}")
+    boxes = []
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and not boxes:
+        boxes = message_boxes(started)
+        time.sleep(0.1)
+    row.check("message", bool(boxes), "a message box says that the download failed")
+    left = installer_files(case)
+    row.check("file left", not left, "no installer file stays in the temporary folder"
+              + (f": {', '.join(left)}" if left else ""))
+    for box in boxes:
+        xdotool("windowactivate", "--sync", box, timeout=3)
+        xdotool("key", "Return")
+    if boxes:
+        gone = wait_until_gone_window(started, boxes, 5)
+        row.check("message closed", gone, "Return closes the message box")
+    # Cancel takes effect from 2 s after Install on.
+    time.sleep(max(0.0, clicked + 2.5 - time.monotonic()))
+    click_from_corner(update, CANCEL_FROM_CORNER)
+    closed_in = wait_until_gone(started.pid, UPDATE_TITLE, 5)
+    row.check("Cancel", closed_in is not None and closed_in <= CLOSE_LIMIT_S,
+              "Cancel closes the update window: "
+              + (f"{closed_in:.2f} s" if closed_in is not None else "not within 5 s"))
+    time.sleep(AFTER_CLOSE_S)
+    return started
+
+
+def wait_until_gone_window(started, windows, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not set(windows) & set(message_boxes(started)):
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def case_error_page(case):
+    row = Row("7 installer: 64 MiB 404 page", "7")
+    started = failing_download(case, row, "error-page", ERROR_PAGE_LIMIT_S)
+    if started:
+        started.quit()
+    return [row]
+
+
+def case_stall(case):
+    row = Row("7 installer: stall at 1 of 10 MiB", "7")
+    started = failing_download(case, row, "stall", STALL_LIMIT_S, since="stalled")
+    if started:
+        started.quit()
+    return [row]
+
+
+def case_full_disc(case):
+    row = Row("7 installer: 256 MiB, 4 MiB disc", "7")
+    temporary = case.folder / "tmp"
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", str(temporary)],
+                             capture_output=True, text=True, check=False)
+    row.check("tmpfs", mounted.returncode == 0,
+              "a 4 MiB file system for the temporary folder"
+              + (f": {mounted.stderr.strip()}" if mounted.returncode else ""))
+    if mounted.returncode:
+        return [row]
+    case.helpers.append(lambda: subprocess.run(["umount", "-l", str(temporary)],
+                                               capture_output=True, check=False))
+    started = failing_download(case, row, "large", FULL_DISC_LIMIT_S)
+    if started:
+        started.quit()
+    return [row]
+
+
 CASES = {
     "control": case_control,
     "fifo": case_fifo,
@@ -792,6 +918,9 @@ CASES = {
     "notes-headers": case_notes_headers,
     "lookup": case_lookup,
     "installer": case_installer,
+    "error-page": case_error_page,
+    "stall": case_stall,
+    "full-disc": case_full_disc,
 }
 
 

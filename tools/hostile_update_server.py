@@ -8,7 +8,10 @@ answers.
 
 `http` serves on 127.0.0.1 (and ::1 where this computer has it) until it is ended: the feed at
 any path that ends in "/appcast.xml", the release notes at /notes and the installer at
-/installer, each of the kind named. Every request and every connection's end goes into LOG, one
+/installer, each of the kind named. The installer kinds: endless-body (no length, for ever),
+error-page (a 404 whose page is as long as the feed's installer, 64 MiB, at 8 MiB/s), stall
+(1 MiB of the 10 MiB it announces, then silence until the client hangs up) and large (256 MiB at
+32 MiB/s); the feed's offer-installer states the length of the installer kind. Every request and every connection's end goes into LOG, one
 JSON line each, with the time since the server started. `silent-dns` takes the name server's
 port (53) on ADDRESS and reads every query without ever answering one; each query adds a line
 to LOG.
@@ -34,6 +37,17 @@ INSTALLER_MD5 = "0123456789abcdef0123456789abcdef"
 # any sane bound within seconds, slow enough that one that writes it to a file does not fill the
 # disc during a check.
 INSTALLER_BYTES_PER_SECOND = 32 * MIB
+# The length that the feed states for each installer kind, and what each sends.
+INSTALLER_LENGTHS = {
+    "endless-body": 2147483647,
+    "error-page": 64 * MIB,
+    "stall": 10 * MIB,
+    "large": 256 * MIB,
+}
+ERROR_PAGE_BYTES_PER_SECOND = 8 * MIB
+STALL_AFTER = 1 * MIB
+# How long a stalled connection is held at most, waiting for the client to hang up.
+STALL_HOLD_S = 150
 HEADER_LINE = b"X-Padding: " + b"a" * (1000 - len("X-Padding: ") - 2) + b"\r\n"
 CONTINUE = b"HTTP/1.1 100 Continue\r\n" + HEADER_LINE + b"\r\n"
 
@@ -66,13 +80,14 @@ def offer(address, version=OFFERED_VERSION, notes=True, installer=""):
     )
 
 
-def feed_of(kind, address):
+def feed_of(kind, address, installer_kind):
     """The feed's body, or None for a kind that is framing rather than a body."""
     if kind == "offer":
         return rss(offer(address))
     if kind == "offer-installer":
+        length = INSTALLER_LENGTHS.get(installer_kind, 2147483647)
         installer = (
-            f'urlWin32="{address}/installer" lengthWin32="2147483647" '
+            f'urlWin32="{address}/installer" lengthWin32="{length}" '
             f'MD5Win32="{INSTALLER_MD5}"'
         )
         return rss(offer(address, installer=installer))
@@ -151,8 +166,17 @@ class Handler(socketserver.BaseRequestHandler):
             return self.flood(connection, b"", CONTINUE)
         if what == "installer" and kind == "endless-body":
             return self.endless_body(connection)
+        if what == "installer" and kind == "error-page":
+            return self.paced_body(connection, b"404 Not Found", "text/html",
+                                   INSTALLER_LENGTHS[kind], ERROR_PAGE_BYTES_PER_SECOND)
+        if what == "installer" and kind == "large":
+            return self.paced_body(connection, b"200 OK", "application/octet-stream",
+                                   INSTALLER_LENGTHS[kind], INSTALLER_BYTES_PER_SECOND)
+        if what == "installer" and kind == "stall":
+            return self.stall(connection)
         if what == "feed":
-            body, content_type = feed_of(kind, self.server.address), "application/rss+xml"
+            body = feed_of(kind, self.server.address, options.installer)
+            content_type = "application/rss+xml"
         elif what == "notes":
             content_type, body = notes_of(kind, options.picture)
         else:
@@ -190,6 +214,41 @@ class Handler(socketserver.BaseRequestHandler):
                 time.sleep(ahead)
             connection.sendall(block)
             self.sent += len(block)
+
+
+    def paced_body(self, connection, status, content_type, length, bytes_per_second):
+        """A body of length bytes at bytes_per_second, until it is whole or the client hangs
+        up."""
+        connection.sendall(b"HTTP/1.1 " + status + b"\r\nContent-Type: "
+                           + content_type.encode() + b"\r\nContent-Length: "
+                           + str(length).encode() + b"\r\nConnection: close\r\n\r\n")
+        filler = b"\0" if status.startswith(b"2") else b"<p>Not here.</p>\n"
+        block = (filler * (256 * 1024 // len(filler) + 1))[:256 * 1024]
+        begun = time.monotonic()
+        while self.sent < length:
+            ahead = self.sent / bytes_per_second - (time.monotonic() - begun)
+            if ahead > 0:
+                time.sleep(ahead)
+            piece = block[:length - self.sent]
+            connection.sendall(piece)
+            self.sent += len(piece)
+        connection.settimeout(30)
+        while connection.recv(4096):
+            pass
+
+    def stall(self, connection):
+        """The head and STALL_AFTER bytes of a longer body, then nothing until the client hangs
+        up (or STALL_HOLD_S passes)."""
+        length = INSTALLER_LENGTHS["stall"]
+        connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                           b"Content-Length: " + str(length).encode()
+                           + b"\r\nConnection: close\r\n\r\n")
+        connection.sendall(b"\0" * STALL_AFTER)
+        self.sent = STALL_AFTER
+        log(self.server.options.log, event="stalled", sent=self.sent)
+        connection.settimeout(STALL_HOLD_S)
+        while connection.recv(4096):
+            pass
 
 
 class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):

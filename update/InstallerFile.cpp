@@ -1,9 +1,11 @@
 #include "update/InstallerFile.h"
 
 #include "framework/SpecialFolder.h"
+#include "framework/WriteFailure.h"
 
 #include <system_error>
 #include <thread>
+#include <variant>
 
 namespace update {
 namespace {
@@ -21,20 +23,27 @@ struct NewFile {
     framework::Handle<framework::BinaryStream> stream;
 };
 
-std::optional<NewFile> createInstallerFile() {
+// A new file under the first free installer name, or why none could be made.
+std::variant<NewFile, QString> createInstallerFile() {
     const framework::Handle<framework::FolderItem> folder = framework::SpecialFolder::temporary();
     if (folder.isNil())
-        return std::nullopt;
+        return QStringLiteral("The installer could not be written: there is no temporary folder.");
+    const auto refused = [&folder](const QString& reason) {
+        return QStringLiteral("The installer could not be made in the temporary folder \"%1\": %2.")
+            .arg(folder->path(), reason);
+    };
     for (int number = 0; number < maximumInstallerNames; ++number) {
         framework::FolderItem item = folder->child(installerName(number));
-        framework::Handle<framework::BinaryStream> stream = framework::BinaryStream::create(item);
+        int errorNumber = 0;
+        framework::Handle<framework::BinaryStream> stream =
+            framework::BinaryStream::create(item, &errorNumber);
         if (stream)
             return NewFile{std::move(item), std::move(stream)};
         // A name that is taken is passed over; a folder that refuses the file refuses them all.
         if (!item.exists())
-            return std::nullopt;
+            return refused(framework::describeWriteFailure(errorNumber));
     }
-    return std::nullopt;
+    return refused(QStringLiteral("every name for it there is taken"));
 }
 
 // The system frees a removed file's blocks when its last descriptor closes, which takes about
@@ -62,29 +71,29 @@ InstallerFile::~InstallerFile() {
 }
 
 void InstallerFile::append(const QByteArray& piece) {
-    if (piece.isEmpty())
+    if (piece.isEmpty() || hasFailed())
         return;
     m_length += piece.size();
     m_digest.addData(piece);
-    write(piece);
-}
-
-void InstallerFile::write(const QByteArray& piece) {
-    if (m_writeFailed)
-        return;
     if (!m_file) {
-        std::optional<NewFile> file = createInstallerFile();
-        if (!file) {
-            m_writeFailed = true;
+        std::variant<NewFile, QString> file = createInstallerFile();
+        if (auto* reason = std::get_if<QString>(&file)) {
+            m_failure = std::move(*reason);
             return;
         }
-        m_file = std::move(file->item);
-        m_stream = std::move(file->stream);
+        auto& [item, stream] = std::get<NewFile>(file);
+        m_file = std::move(item);
+        m_stream = std::move(stream);
     }
     if (m_stream->write(piece))
         return;
-    // A full disc is freed at once, not when the download ends.
-    m_writeFailed = true;
+    failWith(m_stream->errorNumber());
+}
+
+void InstallerFile::failWith(int errorNumber) {
+    m_failure = QStringLiteral("The installer \"%1\" could not be written: %2.")
+                    .arg(m_file->path(), framework::describeWriteFailure(errorNumber));
+    // A full disc is freed at once.
     removeFile();
 }
 
@@ -92,7 +101,7 @@ void InstallerFile::discard() {
     removeFile();
     m_digest.reset();
     m_length = 0;
-    m_writeFailed = false;
+    m_failure.clear();
 }
 
 InstallerCheck InstallerFile::check(int status, int expectedLength, const QString& expectedChecksum,
@@ -109,8 +118,12 @@ InstallerCheck InstallerFile::check(int status, int expectedLength, const QStrin
 }
 
 std::optional<framework::FolderItem> InstallerFile::take() {
-    if (m_writeFailed || !m_file || !m_stream->close()) {
+    if (hasFailed() || !m_file) {
         removeFile();
+        return std::nullopt;
+    }
+    if (!m_stream->close()) {
+        failWith(m_stream->errorNumber());
         return std::nullopt;
     }
     std::optional<framework::FolderItem> file = std::move(m_file);

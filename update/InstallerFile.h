@@ -27,7 +27,8 @@ QString installerName(int number);
 // whatever length the feed states or the server sends. The file is made at the first piece,
 // under the first installer name that is free, never over anything that has the name (a link
 // included). It is deleted as soon as a write fails, and whenever it is not taken: on discard()
-// and when this object goes. Owned by the update window, one response at a time.
+// and when this object goes. A failed write ends the file for good: the owner stops the download
+// then, and says why. Owned by the update window, one response at a time.
 class InstallerFile final {
 public:
     InstallerFile() = default;
@@ -35,10 +36,15 @@ public:
     InstallerFile(const InstallerFile&) = delete;
     InstallerFile& operator=(const InstallerFile&) = delete;
 
-    // The next bytes of the body, in the order they arrived.
+    // The next bytes of the body, in the order they arrived. Once a file could not be made or
+    // written, nothing more is taken.
     void append(const QByteArray& piece);
-    // Deletes what arrived so far, for a body that is no installer (a redirect's) or one that
-    // failed; the next piece starts a new file.
+    bool hasFailed() const { return !m_failure.isEmpty(); }
+    // Why the file could not be made or written, in plain words and naming it, as a sentence;
+    // empty while nothing failed.
+    const QString& failure() const { return m_failure; }
+    // Deletes what arrived so far, for a body that failed or was given up, and forgets any
+    // failure; the next piece starts a new file.
     void discard();
 
     // The body proves the installer only with a 2xx status, exactly expectedLength bytes (a
@@ -47,20 +53,19 @@ public:
     InstallerCheck check(int status, int expectedLength, const QString& expectedChecksum,
                          ChecksumRule rule);
     // Closes the file and hands it over, to stay in the temporary folder. Nothing when no file
-    // could be made, or when it was not written whole; then no file is left either.
+    // could be made, or when it was not written whole; then no file is left either, and
+    // failure() says why.
     std::optional<framework::FolderItem> take();
 
 private:
-    void write(const QByteArray& piece);
+    void failWith(int errorNumber);
     void removeFile();
 
     std::optional<framework::FolderItem> m_file;
     framework::Handle<framework::BinaryStream> m_stream;
     QCryptographicHash m_digest{QCryptographicHash::Md5};
     qint64 m_length = 0;
-    // A file could not be made or written: the rest of the body is measured and digested only,
-    // so that its checks still come first.
-    bool m_writeFailed = false;
+    QString m_failure;
 };
 
 } // namespace update

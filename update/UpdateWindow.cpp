@@ -169,6 +169,9 @@ void UpdateWindow::createSocket() {
     // The installer may be as long as the feed says: it goes to its file piece by piece.
     sock->setBodyDelivery(framework::BodyDelivery::InPieces);
     sock->onError = [this](framework::SocketError error) { sock_Error(error); };
+    sock->onHeadReceived = [this](int status, const framework::InternetHeaders&) {
+        sock_HeadReceived(status);
+    };
     sock->onPageReceived =
         [this](const QString& address, int status, const framework::InternetHeaders& headers,
                const QByteArray& content) { sock_PageReceived(address, status, headers, content); };
@@ -305,8 +308,10 @@ void UpdateWindow::InstallButton_Action() {
     }
     // Anything longer than the installer is cut off as soon as it shows.
     sock->setMaximumLength(DownloadLength);
-    // The body takes as long as it takes; a server that never finishes its head sends nothing.
-    sock->setHeaderTimeoutMs(30000);
+    // The body takes as long as it takes, as long as it keeps coming; a server that never
+    // finishes its head, or that falls silent, sends nothing.
+    sock->setHeaderTimeoutMs(headLimitMs);
+    sock->setStallTimeoutMs(idleLimitMs);
     UpdaterEngine::SetSocketProxy(*sock, DownloadURL);
     sock->get(DownloadURL);
 }
@@ -320,11 +325,30 @@ void UpdateWindow::EnableCancelButtonTimer_Action() {
     CancelButton->setEnabled(true);
 }
 
+// An answer that is neither the installer nor a redirect to it fails the length test whatever
+// its body: it is refused at its head, before a byte of that body is fetched or written.
+void UpdateWindow::sock_HeadReceived(int status) {
+    if (!isOpen())
+        return;
+    m_bodyIsInstaller = status >= 200 && status <= 299;
+    if (m_bodyIsInstaller || framework::isRedirect(status))
+        return;
+    sock->close();
+    m_installer.discard();
+    framework::msgBox(UpdateWindowTexts::kFailedToDownloadFile());
+}
+
 void UpdateWindow::sock_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes,
                                         const QByteArray& newData) {
     if (!isOpen())
         return;
-    m_installer.append(newData);
+    if (m_bodyIsInstaller) {
+        m_installer.append(newData);
+        if (m_installer.hasFailed()) {
+            stopOnWriteFailure();
+            return;
+        }
+    }
     // Without a total from the server, the feed's length stands in; neither may be 0.
     const qint64 total = totalBytes > 0 ? totalBytes : DownloadLength;
     if (total <= 0)
@@ -340,8 +364,6 @@ void UpdateWindow::sock_PageReceived(const QString& address, int status,
     if (!isOpen())
         return;
     if (framework::isRedirect(status)) {
-        // Its body was no installer; the next response starts a new file.
-        m_installer.discard();
         ++RedirectCount;
         if (RedirectCount >= framework::redirectLimit) {
             UpdaterEngine::DisplayError(QStringLiteral("Too many redirects on download."));
@@ -399,12 +421,25 @@ void UpdateWindow::SockPageReceived(int status) {
     launchInstaller();
 }
 
+// The rest of the installer could go nowhere: the download ends at the first failed write.
+void UpdateWindow::stopOnWriteFailure() {
+    sock->close();
+    const QString reason = m_installer.failure();
+    m_installer.discard();
+    reportWriteFailure(reason);
+}
+
+void UpdateWindow::reportWriteFailure(const QString& reason) {
+    // Forgotten, so that the next check offers the version again.
+    UpdaterEngine::setLastUpdateVersion(QString());
+    const QString message = UpdateWindowTexts::kFailedToWriteUpdater();
+    framework::msgBox(reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason);
+}
+
 void UpdateWindow::launchInstaller() {
     const std::optional<framework::FolderItem> installer = m_installer.take();
     if (!installer) {
-        // Forgotten, so that the next check offers the version again.
-        UpdaterEngine::setLastUpdateVersion(QString());
-        framework::msgBox(UpdateWindowTexts::kFailedToWriteUpdater());
+        reportWriteFailure(m_installer.failure());
         return;
     }
     const int error = framework::launchFile(*installer);

@@ -23,7 +23,9 @@ enum class SocketError;
 // downloads, checks and starts its installer, then quits the program. One at a time; the feed
 // reader makes it hidden and Init fills and shows it. Closing it (Later, Skip, Cancel or the
 // close box) ends it for good, a download with it; the next offer makes a new one. The installer
-// goes to its file as it arrives, and nothing of it runs before the whole of it passed the checks.
+// goes to its file as it arrives, and nothing of it runs before the whole of it passed the checks;
+// an answer that is no success is refused at its head, and the first write that fails ends the
+// download.
 class UpdateWindow final : public framework::Window,
                            public framework::SingleInstance<UpdateWindow> {
     Q_OBJECT
@@ -31,6 +33,10 @@ class UpdateWindow final : public framework::Window,
 
 public:
     static constexpr int cancelDelayMs = 2000;
+    // The installer's body has no time limit, but its head must come within headLimitMs of the
+    // request, and the download ends once nothing at all has come for idleLimitMs.
+    static constexpr int headLimitMs = 30000;
+    static constexpr int idleLimitMs = 60000;
 
     // Fills the window with the offer of version and shows it without waiting for an answer.
     // Nothing is tested here: the download tests what it uses. Throws NilObjectException without
@@ -66,6 +72,7 @@ private:
     void InstallButton_Action();
     void CancelButton_Action();
     void EnableCancelButtonTimer_Action();
+    void sock_HeadReceived(int status);
     void sock_PageReceived(const QString& address, int status,
                            const framework::InternetHeaders& headers, const QByteArray& content);
     void sock_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData);
@@ -73,7 +80,9 @@ private:
     void SockError(int code);
     void SockPageReceived(int status);
 
+    void stopOnWriteFailure();
     void launchInstaller();
+    void reportWriteFailure(const QString& reason);
     bool isOpen() const { return !m_closed; }
 
     QLabel* Info2 = nullptr;
@@ -93,6 +102,8 @@ private:
     int RedirectCount = 0;
     // The body of the download's response under way.
     update::InstallerFile m_installer;
+    // Whether the response under way brings the installer: a success, not a redirect's note.
+    bool m_bodyIsInstaller = false;
     // Whether the feed or the download went over plain http: then the installer must match a
     // checksum.
     bool m_plainHTTP = false;

@@ -199,6 +199,38 @@ TEST_F(HTTPSocketTest, CloseAbandonsTheTransferWithoutAnyLaterEvent) {
     EXPECT_FALSE(ended());
 }
 
+// The owner learns the status before any of the body, and a socket closed there takes none of it.
+TEST_F(HTTPSocketTest, TheHeadArrivesBeforeTheBodyAndClosingThereTakesNoneOfIt) {
+    HTTPReply slow = HTTPReply::withStatus(404, QByteArray(2000, 'x'));
+    slow.addHeader("X-Reason", "gone");
+    slow.pieceBytes = 100;
+    slow.pauseMs = 30;
+    server.setReply(QStringLiteral("/slow"), slow);
+    QList<int> heads;
+    qsizetype progressAtHead = -1;
+    socket.onHeadReceived = [&](int status, const framework::InternetHeaders& headers) {
+        heads << status;
+        progressAtHead = progress.size();
+        EXPECT_EQ(headers.value(QStringLiteral("X-Reason")), QStringLiteral("gone"));
+    };
+    EXPECT_EQ(fetch(QStringLiteral("/slow")).body, slow.body);
+    EXPECT_EQ(heads, QList<int>{404});
+    EXPECT_EQ(progressAtHead, 0);
+
+    progress.clear();
+    pages.clear();
+    socket.onHeadReceived = [&](int status, const framework::InternetHeaders&) {
+        heads << status;
+        socket.close();
+    };
+    socket.get(server.address(QStringLiteral("/slow")));
+    EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heads, (QList<int>{404, 404}));
+    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_FALSE(ended());
+}
+
 TEST_F(HTTPSocketTest, AResponseLongerThanTheMaximumIsCutOff) {
     socket.setMaximumLength(1000);
     HTTPReply announced = HTTPReply::ok(QByteArray(1001, 'a'));

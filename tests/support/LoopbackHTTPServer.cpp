@@ -53,6 +53,8 @@ QByteArray headOf(const HTTPReply& reply) {
 void answer(QTcpSocket* socket, const std::shared_ptr<Exchange>& exchange, const HTTPReply& reply) {
     if (reply.pieceBytes <= 0 && reply.pauseMs <= 0) {
         socket->write(headOf(reply) + reply.body);
+        if (reply.keepOpen)
+            return;
         exchange->finished = true;
         socket->disconnectFromHost();
         return;
@@ -61,12 +63,19 @@ void answer(QTcpSocket* socket, const std::shared_ptr<Exchange>& exchange, const
     auto* pacer = new QTimer(socket);
     pacer->setInterval(reply.pauseMs);
     QObject::connect(pacer, &QTimer::timeout, socket, [socket, pacer, exchange, reply] {
+        // The client hung up: the rest goes nowhere.
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            pacer->stop();
+            return;
+        }
         const qsizetype piece = reply.pieceBytes > 0 ? reply.pieceBytes : reply.body.size();
         socket->write(reply.body.mid(exchange->sent, piece));
         exchange->sent += piece;
         if (exchange->sent < reply.body.size())
             return;
         pacer->stop();
+        if (reply.keepOpen)
+            return;
         exchange->finished = true;
         socket->disconnectFromHost();
     });

@@ -21,6 +21,9 @@ struct HTTPReply {
     // Sends the body in pieces of pieceBytes, waiting pauseMs before each; 0 sends it at once.
     int pieceBytes = 0;
     int pauseMs = 0;
+    // After the body the connection stays open, and the server silent, until the client closes
+    // it: with a longer announced length, a transfer that stalls.
+    bool keepOpen = false;
 
     void addHeader(const QByteArray& name, const QByteArray& value) {
         headers.append({name, value});

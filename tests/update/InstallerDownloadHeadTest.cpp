@@ -12,27 +12,54 @@
 #include <memory>
 
 using testing_support::EndlessHTTPServer;
+using testing_support::HTTPReply;
 
 namespace {
 
-// Takes note of the head time limit that the window asks for, and applies a short one instead,
-// so that the test need not wait the window's half minute.
-class ShortHeadLimitSocket final : public framework::HTTPSocket {
+// Takes note of the time limits that the window asks for, and applies short ones instead, so that
+// the tests need not wait the window's half minute or minute.
+class ShortLimitsSocket final : public framework::HTTPSocket {
 public:
     static constexpr int limitMs = 300;
 
-    explicit ShortHeadLimitSocket(int& askedMs) : m_askedMs(askedMs) {}
+    struct Asked {
+        int headMs = 0;
+        int idleMs = 0;
+    };
+
+    explicit ShortLimitsSocket(Asked& asked) : m_asked(asked) {}
 
     void setHeaderTimeoutMs(int headerTimeoutMs) override {
-        m_askedMs = headerTimeoutMs;
+        m_asked.headMs = headerTimeoutMs;
         HTTPSocket::setHeaderTimeoutMs(limitMs);
+    }
+    void setStallTimeoutMs(int stallTimeoutMs) override {
+        m_asked.idleMs = stallTimeoutMs;
+        HTTPSocket::setStallTimeoutMs(limitMs);
     }
 
 private:
-    int& m_askedMs;
+    Asked& m_asked;
 };
 
-using InstallerDownloadHeadTest = update_window_test::UpdateWindowFixture;
+const QString lostConnection = QStringLiteral(
+    "Download failed with a network error: 102\n\n102: This code means that you lost your "
+    "connection.");
+
+class InstallerDownloadHeadTest : public update_window_test::UpdateWindowFixture {
+protected:
+    void SetUp() override {
+        UpdateWindowFixture::SetUp();
+        update::setDownloadSocketMaker(
+            [this] { return std::make_unique<ShortLimitsSocket>(asked); });
+    }
+
+    QStringList installerFiles() const {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("install*.exe")}, QDir::Files);
+    }
+
+    ShortLimitsSocket::Asked asked;
+};
 
 } // namespace
 
@@ -40,15 +67,32 @@ using InstallerDownloadHeadTest = update_window_test::UpdateWindowFixture;
 // is not sending one: the download ends with its failure message.
 TEST_F(InstallerDownloadHeadTest, ADownloadWhoseHeadNeverCompletesShowsTheDownloadFailure) {
     EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 20);
-    int askedMs = 0;
-    update::setDownloadSocketMaker(
-        [&askedMs] { return std::make_unique<ShortHeadLimitSocket>(askedMs); });
     UpdateWindow& window = offer(trickling.address(QStringLiteral("/installer.exe")), 1000,
                                  QStringLiteral("0123456789abcdef0123456789abcdef"));
     install(window);
-    EXPECT_EQ(askedMs, 30000);
-    EXPECT_EQ(messages,
-              QStringList{"Download failed with a network error: 102\n\n102: This code means "
-                          "that you lost your connection."});
+    EXPECT_EQ(asked.headMs, UpdateWindow::headLimitMs);
+    EXPECT_EQ(UpdateWindow::headLimitMs, 30000);
+    EXPECT_EQ(messages, QStringList{lostConnection});
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+// A body that stops coming, its connection still open, ends once nothing has come for a while,
+// with the download's failure message, and the part that came is deleted.
+TEST_F(InstallerDownloadHeadTest, ADownloadThatStallsEndsAndLeavesNoFile) {
+    const QByteArray part = update_window_test::installerBytes(64 * 1024);
+    HTTPReply stalling = HTTPReply::ok(part, "application/octet-stream");
+    stalling.announcedLength = 10 * part.size();
+    stalling.keepOpen = true;
+    server.setReply(QStringLiteral("/installer.exe"), stalling);
+    UpdateWindow& window =
+        offer(server.address(QStringLiteral("/installer.exe")), int(stalling.announcedLength),
+              QStringLiteral("0123456789abcdef0123456789abcdef"));
+    install(window);
+    EXPECT_EQ(asked.idleMs, UpdateWindow::idleLimitMs);
+    EXPECT_EQ(UpdateWindow::idleLimitMs, 60000);
+    EXPECT_EQ(messages, QStringList{lostConnection});
+    EXPECT_TRUE(testing_support::waitFor([this] { return server.abandonedReplies() == 1; }));
+    EXPECT_TRUE(installerFiles().isEmpty());
+    EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString());
     EXPECT_TRUE(launched.isEmpty());
 }

@@ -46,10 +46,15 @@ const QString checksumFailure =
     QStringLiteral("Failed to download file. The file does not match the checksum.");
 const QString writeFailure =
     QStringLiteral("Failed to write the updater to disc. No update was installed. ");
+const QString noTemporaryFolder =
+    writeFailure +
+    QStringLiteral("\n\nThe installer could not be written: there is no temporary folder.");
 const QString tooManyRedirects = failedText + QStringLiteral("\n\nToo many redirects on download.");
 const QString noNewLocation = failedText + QStringLiteral("\n\nNo new location in redirect.");
 
 constexpr int installerLength = 64 * 1024;
+// An installer that takes a while to arrive, in pieces.
+constexpr int largeLength = 4 * 1024 * 1024;
 
 class InstallerDownloadTest : public update_window_test::UpdateWindowFixture {
 protected:
@@ -112,8 +117,8 @@ template <class Condition> bool runEventLoopUntil(Condition condition, int timeo
 }
 
 // Answers as an https server would, which the loopback server cannot: each address with its
-// scripted response, from the event loop, unless the socket was closed first. The body comes in
-// pieces, as the update window asks of its socket.
+// scripted response, from the event loop, unless the socket was closed first. The head comes
+// first, then the body in pieces, as the update window asks of its socket.
 class ScriptedHTTPSSocket final : public framework::HTTPSocket {
 public:
     struct Response {
@@ -130,6 +135,11 @@ public:
         const quint64 request = ++m_request;
         QTimer::singleShot(0, this, [this, address, request] {
             const Response response = m_responses.value(address, Response{404, {}, "missing"});
+            QList<framework::InternetHeaders::Field> fields;
+            if (!response.location.isEmpty())
+                fields.append({"Location", response.location});
+            const framework::InternetHeaders headers(fields);
+            onHeadReceived(response.status, headers);
             for (qsizetype at = 0; at < response.body.size(); at += pieceBytes) {
                 if (request != m_request)
                     return;
@@ -138,10 +148,7 @@ public:
             }
             if (request != m_request)
                 return;
-            QList<framework::InternetHeaders::Field> fields;
-            if (!response.location.isEmpty())
-                fields.append({"Location", response.location});
-            onPageReceived(address, response.status, framework::InternetHeaders(fields), {});
+            onPageReceived(address, response.status, headers, {});
         });
     }
     void close() override { ++m_request; }
@@ -369,24 +376,33 @@ TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOffere
          {},
          installerLength,
          checkSum,
-         writeFailure,
+         noTemporaryFolder,
          forgotten,
          1},
-        // The installer goes to its file as it arrives, but its checks still come first.
+        // The installer goes to its file as it arrives: a file that cannot be written ends the
+        // download before the checks of the whole, and an error page never reaches the file.
         {"one byte short, and a temporary folder that cannot hold the file",
          HTTPReply::ok(installer.chopped(1), "application/octet-stream"),
          {},
          installerLength,
          checkSum,
-         lengthFailure,
-         kept,
+         noTemporaryFolder,
+         forgotten,
          1},
         {"another checksum, and a temporary folder that cannot hold the file",
          std::nullopt,
          {},
          installerLength,
          md5Text("other"),
-         checksumFailure,
+         noTemporaryFolder,
+         forgotten,
+         1},
+        {"an error page, and a temporary folder that cannot hold the file",
+         HTTPReply::withStatus(500, installer, "application/octet-stream"),
+         {},
+         installerLength,
+         checkSum,
+         lengthFailure,
          kept,
          1},
         {"an installer that does not start",
@@ -428,12 +444,17 @@ TEST_F(InstallerDownloadTest, EveryFailureShowsItsTextAndKeepsOrForgetsTheOffere
         EXPECT_EQ(installerFiles(),
                   launchError != 0 ? QStringList{QStringLiteral("install.exe")} : QStringList{})
             << name;
-        // The window stays, with Cancel as its only way out.
-        EXPECT_TRUE(UpdateWindow::exists() && window.isVisible()) << name;
+        QFile::remove(temporaryFile(QStringLiteral("install.exe")));
+        // The window stays, with Cancel as its only way out. A download that went on to quit
+        // closed it: nothing of it is left to look at.
+        if (!UpdateWindow::exists()) {
+            ADD_FAILURE() << name << ": the window closed";
+            continue;
+        }
+        EXPECT_TRUE(window.isVisible()) << name;
         EXPECT_TRUE(button(window, "CancelButton")->isVisibleTo(&window)) << name;
         EXPECT_FALSE(button(window, "InstallButton")->isVisibleTo(&window)) << name;
         UpdateWindow::release();
-        QFile::remove(temporaryFile(QStringLiteral("install.exe")));
     }
 }
 
@@ -505,7 +526,7 @@ TEST_F(InstallerDownloadTest, WithoutATemporaryFolderTheWriteFailsAndTheWorkingF
         qputenv("TMPDIR", QFile::encodeName(temporary));
         install(offer(installerAddress(), installerLength, checkSum));
         qputenv("TMPDIR", QFile::encodeName(home));
-        EXPECT_EQ(messages, QStringList{writeFailure}) << temporary.toStdString();
+        EXPECT_EQ(messages, QStringList{noTemporaryFolder}) << temporary.toStdString();
         EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString());
         EXPECT_TRUE(launched.isEmpty());
         EXPECT_TRUE(exitCodes.empty());
@@ -539,17 +560,55 @@ TEST_F(InstallerDownloadTest, TheLengthHoldsForTheInstallerNotForTheRedirectsBef
     EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
-TEST_F(InstallerDownloadTest, AWriteThatFailsDeletesThePartialFileAndForgetsTheOfferedVersion) {
-    UpdateWindow& window = offer(installerAddress(), installerLength, checkSum);
+// A disc that takes no more ends the download at its first failed write, long before the body
+// would have ended: the connection closes, the partial file goes, and the message says why.
+TEST_F(InstallerDownloadTest, AWriteThatFailsStopsTheDownloadDeletesTheFileAndSaysWhy) {
+    HTTPReply large = HTTPReply::ok(installerBytes(largeLength), "application/octet-stream");
+    large.pieceBytes = 64 * 1024;
+    large.pauseMs = 10;
+    server.setReply(QStringLiteral("/installer.exe"), large);
+    UpdateWindow& window = offer(installerAddress(), largeLength, md5Text(large.body));
     {
-        const testing_support::FileSizeLimit limit(installerLength / 4);
+        const testing_support::FileSizeLimit limit(4 * large.pieceBytes);
         install(window);
     }
-    EXPECT_EQ(messages, QStringList{writeFailure});
+    EXPECT_EQ(messages,
+              QStringList{writeFailure + QStringLiteral("\n\nThe installer \"") +
+                          temporaryFile(QStringLiteral("install.exe")) +
+                          QStringLiteral("\" could not be written: the file would be larger "
+                                         "than the system allows.")});
+    EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString());
     EXPECT_TRUE(installerFiles().isEmpty());
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_TRUE(exitCodes.empty());
+}
+
+// An answer that is no success fails the length test whatever its body brings: it is refused at
+// its head, and nothing of it is fetched or written. A temporary folder that cannot hold a file
+// shows that none is tried.
+TEST_F(InstallerDownloadTest, AnAnswerThatIsNoSuccessIsRefusedAtItsHead) {
+    const QString home = qEnvironmentVariable("TMPDIR");
+    const QString notAFolder = temporaryFile(QStringLiteral("not-a-folder"));
+    ASSERT_TRUE(writeBytes(notAFolder, "a file"));
+    for (const int status : {404, 500, 403}) {
+        HTTPReply errorPage =
+            HTTPReply::withStatus(status, installerBytes(largeLength), "application/octet-stream");
+        errorPage.pieceBytes = 64 * 1024;
+        errorPage.pauseMs = 10;
+        server.setReply(QStringLiteral("/installer.exe"), errorPage);
+        messages.clear();
+        const int abandonedBefore = server.abandonedReplies();
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        install(offer(installerAddress(), largeLength, md5Text(errorPage.body)));
+        qputenv("TMPDIR", QFile::encodeName(home));
+        EXPECT_EQ(messages, QStringList{lengthFailure}) << status;
+        EXPECT_TRUE(waitFor([&] { return server.abandonedReplies() == abandonedBefore + 1; }))
+            << status;
+        EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), offeredVersion) << status;
+        EXPECT_TRUE(launched.isEmpty()) << status;
+        UpdateWindow::release();
+    }
 }
 
 TEST_F(InstallerDownloadTest, TheNetworkErrorMessageNamesTheCodeAndWhatItMeans) {
