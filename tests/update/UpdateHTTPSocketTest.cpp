@@ -155,6 +155,18 @@ TEST_F(UpdateHTTPSocketTest, ARelativeRedirectIsResolvedAgainstTheRequest) {
     EXPECT_EQ(server.requests().last().path(), feedPath);
 }
 
+// A server writes a Location with other letters than ASCII in UTF-8; its address is encoded once.
+TEST_F(UpdateHTTPSocketTest, ALocationInUTF8IsFollowedToTheAddressItNames) {
+    server.setReply(QStringLiteral("/Updates/Old/appcast.xml"),
+                    HTTPReply::redirect(302, "/caf\xc3\xa9/\xe2\x98\x83/appcast.xml"));
+    server.setReply(QStringLiteral("/caf%C3%A9/%E2%98%83/appcast.xml"),
+                    HTTPReply::ok(feedOf(item("1.3.0"))));
+    check(CheckKind::AskedByUser, server.address(QStringLiteral("/Updates/Old/appcast.xml")));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().last().target, QByteArray("/caf%C3%A9/%E2%98%83/appcast.xml"));
+    EXPECT_EQ(offers.size(), 1);
+}
+
 TEST_F(UpdateHTTPSocketTest, EveryOtherResponseGoesToTheReaderWhichReportsOnlyToAUser) {
     const QByteArray feed = feedOf(item("1.3.0"));
     const QByteArray html = "<html><body><h1>Not Found</h1><p>Gone<br></body></html>";
