@@ -186,21 +186,19 @@ void HTTPConnection::readTurn() {
 void HTTPConnection::readTunnel(const QByteArray& data) {
     QByteArray ignored;
     const qsizetype taken = m_tunnelResponse->read(data, ignored);
-    switch (m_tunnelResponse->progress()) {
-    case HTTPResponseParser::Progress::Head:
+    if (m_tunnelResponse->progress() == HTTPResponseParser::Progress::Head)
         return;
-    case HTTPResponseParser::Progress::Complete:
-        // The server speaks only after the handshake: anything sooner is not from it.
-        if (taken == data.size()) {
-            startEncryption();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    // The proxy refused the tunnel, or answered past the bounds.
-    fail(SocketError::LostConnection);
+    // Only a 2xx opens the tunnel: any other answer refuses it, also one whose empty body makes
+    // it look complete. The server speaks only after the handshake: anything sooner is not from
+    // it.
+    const int status = m_tunnelResponse->status();
+    const bool opened = status >= 200 && status <= 299 &&
+                        m_tunnelResponse->progress() == HTTPResponseParser::Progress::Complete &&
+                        taken == data.size();
+    if (opened)
+        startEncryption();
+    else
+        fail(SocketError::LostConnection);
 }
 
 void HTTPConnection::readResponse(const QByteArray& data) {

@@ -476,6 +476,34 @@ TEST_F(HTTPSocketTLSTest, AnUntrustedCertificateOrOneForAnotherHostIsRefused) {
     EXPECT_TRUE(secure.requests().isEmpty());
 }
 
+// Only a 2xx answer to CONNECT opens a tunnel. Any other ends the request at once, also one that
+// a proxy sends without a body and keeps the connection open after: nothing goes to the proxy as
+// if it were the server.
+TEST_F(HTTPSocketTLSTest, AProxyThatRefusesTheTunnelEndsTheRequestAtOnce) {
+    trustTheTestAuthority();
+    for (const char* refusal :
+         {"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+          "realm=\"lan\"\r\nContent-Length: 0\r\n\r\n",
+          "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n",
+          "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n",
+          "HTTP/1.1 302 Found\r\nLocation: https://localhost/\r\nContent-Length: 0\r\n\r\n"}) {
+        testing_support::TunnelProxy proxy(refusal);
+        socket.setHTTPProxyAddress(QStringLiteral("127.0.0.1"));
+        socket.setHTTPProxyPort(proxy.port());
+        socket.setTimeoutMs(3000);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(failure(addressOn(QStringLiteral("localhost"))),
+                  framework::SocketError::LostConnection)
+            << refusal;
+        EXPECT_LT(clock.elapsed(), 1000) << refusal;
+        EXPECT_EQ(proxy.requests().size(), 1) << refusal;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(proxy.sentAfterRefusal(), QByteArray()) << refusal;
+    }
+    EXPECT_TRUE(secure.requests().isEmpty());
+}
+
 TEST(RedirectTarget, ResolvesRelativeLocationsAndFollowsOnlyHTTPWithoutDowngrade) {
     const struct {
         const char* requested;
