@@ -152,6 +152,19 @@ TEST_F(HTMLViewerTest, TheOwnerPreparesEveryRequestRedirectsIncluded) {
                                      server.address(QStringLiteral("/notes.html"))}));
 }
 
+// The notes follow four redirects, as the feed does; the fifth redirect response ends the load.
+TEST_F(HTMLViewerTest, FollowsFourRedirectsAndStopsAtTheFifth) {
+    server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok("<p>notes</p>", "text/html"));
+    for (const int hops : {4, 5}) {
+        const QString start = QStringLiteral("/moved%1").arg(hops);
+        server.addRedirectChain(start, hops, "/notes.html");
+        const qsizetype before = server.requests().size();
+        load(server.address(start));
+        EXPECT_EQ(viewer.toPlainText(), hops < 5 ? QStringLiteral("notes") : QString()) << hops;
+        EXPECT_EQ(server.requests().size() - before, 5) << hops;
+    }
+}
+
 // Qt's rich-text engine takes seconds for a few hundred bytes of nested tables, or a long word,
 // and all of it on the main thread, so a page like that shows as its plain text. What the pages
 // cost the event loop is measured by bopplet_hostile_input_bench.

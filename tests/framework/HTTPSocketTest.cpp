@@ -1,5 +1,6 @@
 #include "framework/HTTPSocket.h"
 
+#include "framework/HTTPResponseParser.h"
 #include "framework/NameResolution.h"
 #include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"
@@ -13,10 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 
+using framework::HTTPResponseParser;
 using testing_support::EndlessHTTPServer;
 using testing_support::HTTPReply;
 using testing_support::LoopbackHTTPServer;
@@ -250,6 +258,44 @@ TEST_F(HTTPSocketTest, AnEndlessBodyIsCutOffNearTheMaximumWhileTheOwnerIsBusy) {
     }
 }
 
+// The socket holds at most 64 KiB that the owner has not had, and hands on at most that much a
+// turn of the event loop, also when the system took in megabytes for it while the main thread
+// was busy (as over a fast network, whose receive buffers grow large): the rest waits in the
+// system, and the server waits for room.
+TEST_F(HTTPSocketTest, ReadsAtMost64KiBAheadOfTheOwnerAndATurn) {
+    constexpr qint64 bound = 64 * 1024;
+    EndlessHTTPServer endless(EndlessHTTPServer::Framing::UntilClosed);
+    socket.setBodyDelivery(framework::BodyDelivery::InPieces);
+    QAbstractSocket* connection = nullptr;
+    qint64 received = 0;
+    qint64 largestPiece = 0;
+    qint64 mostHeld = 0;
+    socket.onReceiveProgress = [&](qint64 total, qint64, const QByteArray& data) {
+        received = total;
+        largestPiece = std::max<qint64>(largestPiece, data.size());
+        if (connection)
+            mostHeld = std::max(mostHeld, connection->bytesAvailable());
+    };
+    socket.get(endless.address(QStringLiteral("/installer")));
+    ASSERT_TRUE(waitFor([&] { return received > 0; }, 5000));
+    connection = socket.findChild<QAbstractSocket*>();
+    ASSERT_NE(connection, nullptr);
+    connection->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * bound);
+    const qint64 receivedBeforeBusy = received;
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < 10000 && endless.stalledMs() < 300 &&
+           endless.bodyBytesSent() - receivedBeforeBusy < 16 * bound) {
+    }
+    const qint64 sent = endless.bodyBytesSent();
+    EXPECT_TRUE(waitFor([&] { return received >= sent; }, 10000));
+    socket.close();
+    // The system took in far more than the bound while the main thread was busy.
+    EXPECT_GT(sent - receivedBeforeBusy, 8 * bound);
+    EXPECT_LE(largestPiece, bound);
+    EXPECT_LE(mostHeld, bound);
+}
+
 TEST_F(HTTPSocketTest, ATransferPastItsTimeOutFails) {
     HTTPReply trickle = HTTPReply::ok(QByteArray(20, 't'));
     trickle.pieceBytes = 1;
@@ -329,12 +375,15 @@ TEST_F(HTTPSocketTest, AHeadPastItsBoundFailsLikeABrokenResponse) {
 TEST_F(HTTPSocketTest, TheHeadMustArriveWithinItsTimeLimitAndTheBodyNeedNot) {
     constexpr int headLimitMs = 300;
     socket.setHeaderTimeoutMs(headLimitMs);
-    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 20);
+    // A line each 100 ms: the head stays far below its bound for seconds.
+    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 100);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(failure(trickling.address(QStringLiteral("/installer"))),
               framework::SocketError::LostConnection);
     EXPECT_GE(clock.elapsed(), headLimitMs * 9 / 10);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(trickling.bodyBytesSent(), HTTPResponseParser::maximumHeadBytes / 4);
 
     HTTPReply slowBody = HTTPReply::ok(QByteArray(10, 'b'), "application/octet-stream");
     slowBody.pieceBytes = 1;

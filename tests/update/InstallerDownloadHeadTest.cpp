@@ -37,9 +37,10 @@ using InstallerDownloadHeadTest = update_window_test::UpdateWindowFixture;
 } // namespace
 
 // The installer's body has no time limit, but a server that never finishes the head of its answer
-// is not sending one: the download ends with its failure message.
+// is not sending one: the download ends with its failure message. The head trickles a line each
+// 100 ms, far below its bound for seconds: only the time limit ends it.
 TEST_F(InstallerDownloadHeadTest, ADownloadWhoseHeadNeverCompletesShowsTheDownloadFailure) {
-    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 20);
+    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 100);
     int askedMs = 0;
     update::setDownloadSocketMaker(
         [&askedMs] { return std::make_unique<ShortHeadLimitSocket>(askedMs); });
