@@ -47,6 +47,12 @@ protected:
                                        const framework::InternetHeaders& headers,
                                        const QByteArray& body) {
             pages.append({address, status, headers, body});
+            if (followsRedirects && framework::isRedirect(status)) {
+                const QString target =
+                    framework::redirectTarget(address, headers.value(QStringLiteral("Location")));
+                if (!target.isEmpty())
+                    socket.followRedirect(target);
+            }
         };
         socket.onError = [this](framework::SocketError error) { errors.append(error); };
         socket.onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray& data) {
@@ -58,11 +64,14 @@ protected:
     bool ended() const { return !pages.isEmpty() || !errors.isEmpty(); }
 
     // Fetches path from the server and waits for the page.
-    Page fetch(const QString& path) {
+    Page fetch(const QString& path) { return fetchAddress(server.address(path)); }
+
+    // Fetches address and waits for the page.
+    Page fetchAddress(const QString& address) {
         pages.clear();
         errors.clear();
-        socket.get(server.address(path));
-        EXPECT_TRUE(waitFor([this] { return ended(); }));
+        socket.get(address);
+        EXPECT_TRUE(waitFor([this] { return ended(); }, 5000));
         EXPECT_TRUE(errors.isEmpty());
         return pages.value(0);
     }
@@ -77,12 +86,49 @@ protected:
         return errors.isEmpty() ? std::nullopt : std::optional(errors.first());
     }
 
+    // Whether the owner follows the redirects that arrive, as the program's owners do.
+    bool followsRedirects = false;
     LoopbackHTTPServer server;
     framework::HTTPSocket socket;
     QList<Page> pages;
     QList<framework::SocketError> errors;
     QList<QPair<qint64, qint64>> progress;
     QByteArray progressData;
+};
+
+// A listener on address and port whose queue is full, so that the system drops every further
+// connection request unanswered, as it does for a host that is down: the client waits.
+class UnansweredAddress final {
+public:
+    UnansweredAddress(const char* address, quint16 port) {
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(port);
+        if (::inet_pton(AF_INET, address, &where.sin_addr) != 1)
+            return;
+        const auto* at = reinterpret_cast<const sockaddr*>(&where);
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_listener < 0 || ::bind(m_listener, at, sizeof(where)) != 0 ||
+            ::listen(m_listener, 0) != 0)
+            return;
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_ready = m_filler >= 0 && ::connect(m_filler, at, sizeof(where)) == 0;
+    }
+    ~UnansweredAddress() {
+        for (const int descriptor : {m_filler, m_listener}) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    }
+    UnansweredAddress(const UnansweredAddress&) = delete;
+    UnansweredAddress& operator=(const UnansweredAddress&) = delete;
+
+    bool isReady() const { return m_ready; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    bool m_ready = false;
 };
 
 QByteArray bytesOfEveryValue(int length) {
@@ -167,6 +213,61 @@ TEST_F(HTTPSocketTest, WithoutAProxyAddressTheRequestGoesOutDirectly) {
     EXPECT_EQ(page.body, QByteArray("direct"));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().target, QByteArray("/feed"));
+}
+
+// Each request asks the owner's finder for its own proxy, a redirect's too; without one it goes
+// out directly, whatever proxy the request before it took or the socket was given.
+TEST_F(HTTPSocketTest, EveryRequestGoesThroughTheProxyThatTheFinderGivesItsAddress) {
+    LoopbackHTTPServer proxy;
+    proxy.setReply(QStringLiteral("/moved"),
+                   HTTPReply::redirect(302, server.address(QStringLiteral("/feed")).toLatin1()));
+    server.setReply(QStringLiteral("/feed"), HTTPReply::ok("direct"));
+    const QString first = QStringLiteral("http://updates.example/moved");
+    socket.setHTTPProxyAddress(QStringLiteral("127.0.0.1"));
+    socket.setHTTPProxyPort(proxy.port());
+    QStringList asked;
+    socket.setProxyFinder([&](const QString& address) {
+        asked << address;
+        return address == first ? framework::HTTPProxy{QStringLiteral("127.0.0.1"), proxy.port()}
+                                : framework::HTTPProxy{};
+    });
+    followsRedirects = true;
+    socket.get(first);
+    ASSERT_TRUE(waitFor([this] { return pages.size() == 2 || !errors.isEmpty(); }));
+    EXPECT_EQ(pages.last().body, QByteArray("direct"));
+    EXPECT_EQ(asked, (QStringList{first, server.address(QStringLiteral("/feed"))}));
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_EQ(proxy.requests().first().target, first.toLatin1());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().target, QByteArray("/feed"));
+}
+
+// A host may have several addresses: each is tried in turn, in the resolver's order, until one
+// answers; one that refuses gives way at once, and one that never answers after its share of the
+// time limit, so that the next is tried within it.
+TEST_F(HTTPSocketTest, EachAddressOfTheHostIsTriedInTurnWithinTheTimeLimit) {
+    server.setReply(QStringLiteral("/feed"), HTTPReply::ok("feed"));
+    const QString address = QStringLiteral("http://updates.example:%1/feed").arg(server.port());
+    // Only 127.0.0.1 listens on the server's port.
+    QStringList resolved;
+    framework::setNameListResolver(
+        [&](const QString&, const framework::AddressListAnswer& answer) { answer(resolved); });
+    resolved = {"127.0.0.2", "127.0.0.3", "127.0.0.1"};
+    EXPECT_EQ(fetchAddress(address).body, QByteArray("feed"));
+    resolved = {"127.0.0.2", "127.0.0.3"};
+    EXPECT_EQ(failure(address), framework::SocketError::LostConnection);
+
+    const UnansweredAddress down("127.0.0.4", server.port());
+    ASSERT_TRUE(down.isReady());
+    constexpr int timeLimitMs = 2000;
+    socket.setTimeoutMs(timeLimitMs);
+    resolved = {"127.0.0.4", "127.0.0.1"};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(fetchAddress(address).body, QByteArray("feed"));
+    // Half the time limit for each of the two addresses.
+    EXPECT_GE(clock.elapsed(), timeLimitMs / 2 * 9 / 10);
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 TEST_F(HTTPSocketTest, ProgressReportsEveryPieceAndTheAnnouncedTotal) {
@@ -390,6 +491,41 @@ TEST_F(HTTPSocketTest, TheHeadMustArriveWithinItsTimeLimitAndTheBodyNeedNot) {
     slowBody.pauseMs = 2 * headLimitMs / 10;
     server.setReply(QStringLiteral("/installer"), slowBody);
     EXPECT_EQ(fetch(QStringLiteral("/installer")).body, slowBody.body);
+}
+
+// A load's time limits run from its first request: the redirects that its owner follows never
+// start them again, though each response alone would come within them. A new load starts them
+// afresh.
+TEST_F(HTTPSocketTest, TheTimeLimitsOfALoadRunAcrossTheRedirectsItFollows) {
+    constexpr int limitMs = 600;
+    constexpr int headPauseMs = 200;
+    HTTPReply page = HTTPReply::ok("page");
+    page.headPauseMs = headPauseMs;
+    server.setReply(QStringLiteral("/page"), page);
+    const QString start =
+        server.addRedirectChain(QStringLiteral("/moved"), 4, "/page", 302, headPauseMs);
+    const struct {
+        const char* name;
+        int timeoutMs;
+        int headerTimeoutMs;
+    } limits[] = {{"the whole response", limitMs, 0}, {"the head", 0, limitMs}};
+    followsRedirects = true;
+    for (const auto& limit : limits) {
+        socket.setTimeoutMs(limit.timeoutMs);
+        socket.setHeaderTimeoutMs(limit.headerTimeoutMs);
+        pages.clear();
+        errors.clear();
+        QElapsedTimer clock;
+        clock.start();
+        socket.get(server.address(start));
+        ASSERT_TRUE(waitFor([this] { return !errors.isEmpty() || pages.size() == 5; }, 5000))
+            << limit.name;
+        EXPECT_EQ(errors, QList{framework::SocketError::LostConnection}) << limit.name;
+        EXPECT_LT(pages.size(), 4) << limit.name;
+        EXPECT_LT(clock.elapsed(), limitMs + 4 * headPauseMs) << limit.name;
+
+        EXPECT_EQ(fetch(QStringLiteral("/page")).body, QByteArray("page")) << limit.name;
+    }
 }
 
 TEST_F(HTTPSocketTest, ABodyInPiecesGoesOnlyThroughTheProgressAndIsHeldToTheMaximum) {

@@ -7,11 +7,14 @@
 #include "support/QtPrinting.h"
 #include "update/DownloadSocket.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using testing_support::EndlessHTTPServer;
+using testing_support::HTTPReply;
 
 namespace {
 
@@ -52,4 +55,27 @@ TEST_F(InstallerDownloadHeadTest, ADownloadWhoseHeadNeverCompletesShowsTheDownlo
               QStringList{"Download failed with a network error: 102\n\n102: This code means "
                           "that you lost your connection."});
     EXPECT_TRUE(launched.isEmpty());
+}
+
+// The head's time limit runs from the download's first request: redirects whose heads each come
+// in time do not stretch it.
+TEST_F(InstallerDownloadHeadTest, TheHeadsTimeLimitRunsAcrossTheRedirects) {
+    constexpr int headPauseMs = ShortHeadLimitSocket::limitMs / 3;
+    const QByteArray installer = update_window_test::installerBytes(1000);
+    HTTPReply reply = HTTPReply::ok(installer, "application/octet-stream");
+    reply.headPauseMs = headPauseMs;
+    server.setReply(QStringLiteral("/installer.exe"), reply);
+    const QString start =
+        server.addRedirectChain(QStringLiteral("/download"), 4, "/installer.exe", 302, headPauseMs);
+    int askedMs = 0;
+    update::setDownloadSocketMaker(
+        [&askedMs] { return std::make_unique<ShortHeadLimitSocket>(askedMs); });
+    const QString checkSum =
+        QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Md5).toHex());
+    install(offer(server.address(start), int(installer.size()), checkSum));
+    EXPECT_EQ(messages,
+              QStringList{"Download failed with a network error: 102\n\n102: This code means "
+                          "that you lost your connection."});
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_LT(server.requests().size(), 5);
 }
