@@ -391,8 +391,9 @@ TEST_F(HTTPSocketTest, ReadsAtMost64KiBAheadOfTheOwnerAndATurn) {
     const qint64 sent = endless.bodyBytesSent();
     EXPECT_TRUE(waitFor([&] { return received >= sent; }, 10000));
     socket.close();
-    // The system took in far more than the bound while the main thread was busy.
-    EXPECT_GT(sent - receivedBeforeBusy, 8 * bound);
+    // The system took in more than the socket may hold while the main thread was busy (a system
+    // whose receive buffers stay small holds a few times the bound).
+    EXPECT_GT(sent - receivedBeforeBusy, 2 * bound);
     EXPECT_LE(largestPiece, bound);
     EXPECT_LE(mostHeld, bound);
 }
