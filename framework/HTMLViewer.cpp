@@ -15,6 +15,7 @@
 #include <QTextObjectInterface>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace framework {
@@ -138,7 +139,11 @@ void HTMLViewer::loadURL(const QString& address) {
     clear();
     if (!isHTTPAddress(QUrl(address)))
         return;
-    request(address);
+    m_socket->get(address);
+}
+
+void HTMLViewer::setProxyFinder(ProxyFinder finder) {
+    m_socket->setProxyFinder(std::move(finder));
 }
 
 bool HTMLViewer::isLoading() const {
@@ -150,11 +155,10 @@ QVariant HTMLViewer::loadResource(int type, const QUrl& name) {
     return resourceAnswer(type);
 }
 
-void HTMLViewer::request(const QString& address) {
-    m_address = address;
-    if (onPrepareRequest)
-        onPrepareRequest(*m_socket, address);
-    m_socket->get(address);
+// The page's time limit runs on from the first request.
+void HTMLViewer::follow(const QString& target) {
+    m_address = target;
+    m_socket->followRedirect(target);
 }
 
 void HTMLViewer::pageReceived(const QString& address, int status, const InternetHeaders& headers,
@@ -164,7 +168,7 @@ void HTMLViewer::pageReceived(const QString& address, int status, const Internet
             return;
         const QString target = redirectTarget(address, headers.value(QStringLiteral("Location")));
         if (!target.isEmpty())
-            request(target);
+            follow(target);
         return;
     }
     // An error page is shown as a browser shows it.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "framework/HTTPProxy.h"
+
 #include <QString>
 #include <QTextBrowser>
 #include <QVariant>
-
-#include <functional>
 
 class QTextDocument;
 class QUrl;
@@ -44,13 +44,13 @@ public:
     // page that cannot be edited, and go no further.
     void addEditMenuHandlers();
 
-    // Runs before every request, redirects included, so that the owner can set the proxy.
-    std::function<void(HTTPSocket& socket, const QString& address)> onPrepareRequest;
+    // Asked for the proxy of every request, redirects included; unset, requests go out directly.
+    void setProxyFinder(ProxyFinder finder);
 
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
-    void request(const QString& address);
+    void follow(const QString& target);
     void pageReceived(const QString& address, int status, const InternetHeaders& headers,
                       const QByteArray& body);
     void showPage(const QString& address, const QString& contentType, const QByteArray& body);

@@ -10,6 +10,9 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <climits>
+
 namespace framework {
 namespace {
 
@@ -36,9 +39,13 @@ HTTPConnection::HTTPConnection(QUrl url, Proxy proxy, QObject* parent)
     m_nextTurn.setInterval(0);
     connect(&m_nextTurn, &QTimer::timeout, this,
             [this] { dispatch("HTTP connection: data", [this] { readTurn(); }); });
+    m_connectShare.setSingleShot(true);
+    connect(&m_connectShare, &QTimer::timeout, this,
+            [this] { dispatch("HTTP connection: connecting", [this] { connectionFailed(); }); });
 }
 
-void HTTPConnection::open() {
+void HTTPConnection::open(QDeadlineTimer connectDeadline) {
+    m_connectDeadline = connectDeadline;
     QMetaObject::invokeMethod(
         this, [this] { dispatch("HTTP connection: start", [this] { start(); }); },
         Qt::QueuedConnection);
@@ -72,21 +79,33 @@ void HTTPConnection::start() {
     const QString host = usesProxy() ? m_proxy.host : m_url.host(QUrl::FullyEncoded);
     // A literal address needs no lookup.
     if (const QHostAddress literal(host); !literal.isNull()) {
-        resolved(literal.toString());
+        resolved({literal.toString()});
         return;
     }
-    lookupHostAddress(host, this, [this](const QString& address) { resolved(address); });
+    lookupHostAddresses(host, this, [this](const QStringList& addresses) { resolved(addresses); });
 }
 
-void HTTPConnection::resolved(const QString& address) {
+void HTTPConnection::resolved(const QStringList& addresses) {
     if (m_abandoned || m_phase != Phase::Resolving)
         return;
-    const QHostAddress found(address);
-    if (found.isNull()) {
+    for (const QString& text : addresses) {
+        if (const QHostAddress address(text); !address.isNull())
+            m_addresses.append(address);
+    }
+    if (m_addresses.isEmpty()) {
         fail(SocketError::AddressNotResolved);
         return;
     }
-    connectTo(found, usesProxy() ? m_proxy.port : portOf(m_url));
+    connectNext();
+}
+
+void HTTPConnection::connectNext() {
+    const QHostAddress address = m_addresses.takeFirst();
+    if (!m_addresses.isEmpty() && !m_connectDeadline.isForever()) {
+        const qint64 shareMs = m_connectDeadline.remainingTime() / (m_addresses.size() + 1);
+        m_connectShare.start(static_cast<int>(std::min<qint64>(shareMs, INT_MAX)));
+    }
+    connectTo(address, usesProxy() ? m_proxy.port : portOf(m_url));
 }
 
 void HTTPConnection::connectTo(const QHostAddress& address, quint16 port) {
@@ -114,9 +133,12 @@ void HTTPConnection::connectTo(const QHostAddress& address, quint16 port) {
         m_socket, &QAbstractSocket::errorOccurred, this,
         [this](QAbstractSocket::SocketError error) {
             dispatch("HTTP connection: error", [this, error] {
-                // The server's close ends a body that runs until it; what is still buffered
-                // is read first.
-                if (error == QAbstractSocket::RemoteHostClosedError)
+                // An address that does not take the connection gives way to the next. The
+                // server's close ends a body that runs until it; what is still buffered is read
+                // first.
+                if (m_phase == Phase::Connecting)
+                    connectionFailed();
+                else if (error == QAbstractSocket::RemoteHostClosedError)
                     peerClosed();
                 else
                     fail(SocketError::LostConnection);
@@ -126,9 +148,31 @@ void HTTPConnection::connectTo(const QHostAddress& address, quint16 port) {
     m_socket->connectToHost(address, port);
 }
 
+void HTTPConnection::connectionFailed() {
+    if (m_abandoned || m_phase != Phase::Connecting)
+        return;
+    if (m_addresses.isEmpty()) {
+        fail(SocketError::LostConnection);
+        return;
+    }
+    dropSocket();
+    connectNext();
+}
+
+// Leaves the socket of an address that did not answer; it goes from the event loop, as its
+// error may still be on the way out of it.
+void HTTPConnection::dropSocket() {
+    m_connectShare.stop();
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+}
+
 void HTTPConnection::connected() {
     if (m_abandoned || m_phase != Phase::Connecting)
         return;
+    m_connectShare.stop();
     if (usesProxy() && isSecure()) {
         m_phase = Phase::Tunnel;
         m_tunnelResponse.emplace(HTTPResponseParser::Request::Connect);
@@ -186,21 +230,19 @@ void HTTPConnection::readTurn() {
 void HTTPConnection::readTunnel(const QByteArray& data) {
     QByteArray ignored;
     const qsizetype taken = m_tunnelResponse->read(data, ignored);
-    switch (m_tunnelResponse->progress()) {
-    case HTTPResponseParser::Progress::Head:
+    if (m_tunnelResponse->progress() == HTTPResponseParser::Progress::Head)
         return;
-    case HTTPResponseParser::Progress::Complete:
-        // The server speaks only after the handshake: anything sooner is not from it.
-        if (taken == data.size()) {
-            startEncryption();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    // The proxy refused the tunnel, or answered past the bounds.
-    fail(SocketError::LostConnection);
+    // Only a 2xx opens the tunnel: any other answer refuses it, also one whose empty body makes
+    // it look complete. The server speaks only after the handshake: anything sooner is not from
+    // it.
+    const int status = m_tunnelResponse->status();
+    const bool opened = status >= 200 && status <= 299 &&
+                        m_tunnelResponse->progress() == HTTPResponseParser::Progress::Complete &&
+                        taken == data.size();
+    if (opened)
+        startEncryption();
+    else
+        fail(SocketError::LostConnection);
 }
 
 void HTTPConnection::readResponse(const QByteArray& data) {
@@ -267,6 +309,7 @@ void HTTPConnection::fail(SocketError error) {
 void HTTPConnection::close() {
     m_phase = Phase::Over;
     m_nextTurn.stop();
+    m_connectShare.stop();
     if (!m_socket)
         return;
     m_socket->disconnect(this);

@@ -3,9 +3,11 @@
 #include "framework/HTTPResponseParser.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,10 +21,11 @@ namespace framework {
 enum class SocketError;
 
 // One GET on a connection of its own, in the main thread and driven by its events alone: the
-// name lookup, the connection (through an HTTP proxy when one is given, tunnelled for https),
-// TLS with the peer verified by its host name, the request and the response, which it reads a
-// bounded amount at a time so that no turn of the event loop waits long. HTTPSocket makes one per
-// request and owns it until abandon(); it keeps the time limits and the length.
+// name lookup, the connection to each address of the host in turn until one answers (through an
+// HTTP proxy when one is given, tunnelled for https), TLS with the peer verified by its host
+// name, the request and the response, which it reads a bounded amount at a time so that no turn
+// of the event loop waits long. HTTPSocket makes one per request and owns it until abandon(); it
+// keeps the time limits and the length.
 class HTTPConnection final : public QObject {
     Q_OBJECT
 public:
@@ -34,8 +37,10 @@ public:
 
     HTTPConnection(QUrl url, Proxy proxy, QObject* parent);
 
-    // Starts from the next turn of the event loop; every event comes from the event loop.
-    void open();
+    // Starts from the next turn of the event loop; every event comes from the event loop. An
+    // address that refuses or fails the connection gives way to the next; with a deadline, each
+    // address but the last may take only its share of the time left, so that all are tried by it.
+    void open(QDeadlineTimer connectDeadline = QDeadlineTimer::Forever);
     // Closes the connection at once; none of its events comes afterwards, and the object goes
     // from the event loop (or with the application), never from within one of its own events.
     static void abandon(HTTPConnection* connection);
@@ -57,8 +62,11 @@ private:
     bool isSecure() const;
     bool usesProxy() const { return !m_proxy.host.isEmpty(); }
     void start();
-    void resolved(const QString& address);
+    void resolved(const QStringList& addresses);
+    void connectNext();
     void connectTo(const QHostAddress& address, quint16 port);
+    void connectionFailed();
+    void dropSocket();
     void connected();
     void startEncryption();
     void sendRequest();
@@ -76,6 +84,11 @@ private:
     QUrl m_url;
     Proxy m_proxy;
     Phase m_phase = Phase::Resolving;
+    QDeadlineTimer m_connectDeadline;
+    // The addresses not yet tried, in the order to try them.
+    QList<QHostAddress> m_addresses;
+    // Ends the try of one address while others wait.
+    QTimer m_connectShare;
     QAbstractSocket* m_socket = nullptr;
     HTTPResponseParser m_response;
     std::optional<HTTPResponseParser> m_tunnelResponse;

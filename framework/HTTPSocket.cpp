@@ -6,6 +6,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace framework {
 namespace {
@@ -16,11 +18,20 @@ constexpr int defaultProxyPort = 8080;
 constexpr qint64 redirectBodyBytes = 64 * 1024;
 
 // An explicit proxy, or none: the system's settings reach a socket only through its owner.
-HTTPConnection::Proxy proxyOf(const QString& address, int port) {
-    if (address.isEmpty())
+HTTPConnection::Proxy proxyOf(const HTTPProxy& proxy) {
+    if (proxy.address.isEmpty())
         return {};
-    const bool usablePort = port > 0 && port <= 65535;
-    return {address, static_cast<quint16>(usablePort ? port : defaultProxyPort)};
+    const bool usablePort = proxy.port > 0 && proxy.port <= 65535;
+    return {proxy.address, static_cast<quint16>(usablePort ? proxy.port : defaultProxyPort)};
+}
+
+QDeadlineTimer deadlineIn(int limitMs) {
+    return limitMs > 0 ? QDeadlineTimer(limitMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+void startUntil(QTimer& timer, const QDeadlineTimer& deadline) {
+    if (!deadline.isForever())
+        timer.start(static_cast<int>(std::min<qint64>(deadline.remainingTime(), INT_MAX)));
 }
 
 // Calls a copy of the handler: the handler may replace itself, close the socket or destroy it.
@@ -74,31 +85,45 @@ void HTTPSocket::setHTTPProxyPort(int port) {
     m_proxyPort = port;
 }
 
+HTTPProxy HTTPSocket::proxyFor(const QString& address) const {
+    return m_proxyFinder ? m_proxyFinder(address) : HTTPProxy{m_proxyAddress, m_proxyPort};
+}
+
+void HTTPSocket::followRedirect(const QString& address) {
+    m_followingRedirect = m_inLoad;
+    get(address);
+}
+
 void HTTPSocket::get(const QString& address) {
+    const bool sameLoad = std::exchange(m_followingRedirect, false);
     abandonTransfer();
     const QUrl url(address, QUrl::StrictMode);
     m_address = address;
+    if (!sameLoad) {
+        m_inLoad = true;
+        m_deadline = deadlineIn(m_timeoutMs);
+        m_headerDeadline = deadlineIn(m_headerTimeoutMs);
+    }
     if (!isHTTPAddress(url)) {
         failLater(SocketError::AddressNotResolved);
         return;
     }
-    m_connection = new HTTPConnection(url, proxyOf(m_proxyAddress, m_proxyPort), this);
+    m_connection = new HTTPConnection(url, proxyOf(proxyFor(address)), this);
     m_connection->onTraffic = [this] { trafficArrived(); };
     m_connection->onHead = [this] { headArrived(); };
     m_connection->onBody = [this](const QByteArray& data) { bodyArrived(data); };
     m_connection->onComplete = [this] { responseComplete(); };
     m_connection->onFailure = [this](SocketError error) { fail(error); };
-    m_deadline = m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs) : QDeadlineTimer::Forever;
-    if (m_timeoutMs > 0)
-        m_timeout.start(m_timeoutMs);
-    if (m_headerTimeoutMs > 0)
-        m_headerTimeout.start(m_headerTimeoutMs);
+    startUntil(m_timeout, m_deadline);
+    startUntil(m_headerTimeout, m_headerDeadline);
     if (m_stallTimeoutMs > 0)
         m_stallTimeout.start(m_stallTimeoutMs);
-    m_connection->open();
+    // The connection must be up before the head can come.
+    m_connection->open(std::min(m_deadline, m_headerDeadline));
 }
 
 void HTTPSocket::close() {
+    m_inLoad = false;
     abandonTransfer();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/HTTPProxy.h"
 #include "framework/InternetHeaders.h"
 
 #include <QByteArray>
@@ -61,9 +62,10 @@ QString redirectTarget(const QString& requestedAddress, const QString& location)
 // (4xx and 5xx too), with its body whole in memory unless the owner asks for it in pieces; a
 // redirect is reported there and never followed. The body comes as the server sent it: no
 // compression is asked for, and none is undone. A request that brings no response ends in
-// onError. Every event runs under the framework's dispatch guard. The owner of the socket owns
-// it; destroying it, or close(), abandons the transfer under way at once, without any further
-// event and without waiting on the network.
+// onError. A load is a request and the redirects that its owner follows (followRedirect): its
+// time limits run from its first request. Every event runs under the framework's dispatch guard.
+// The owner of the socket owns it; destroying it, or close(), abandons the transfer under way at
+// once, without any further event and without waiting on the network.
 class HTTPSocket : public QObject {
     Q_OBJECT
 public:
@@ -80,14 +82,20 @@ public:
     virtual void setHTTPProxyPort(int port);
     QString httpProxyAddress() const { return m_proxyAddress; }
     int httpProxyPort() const { return m_proxyPort; }
+    // Asked for the proxy of each request as it starts, redirects included, in place of the
+    // address and port set above; an empty finder gives them back their say.
+    void setProxyFinder(ProxyFinder finder) { m_proxyFinder = std::move(finder); }
+    // The proxy that a request of address would go through now.
+    HTTPProxy proxyFor(const QString& address) const;
 
-    // Limits of the next request; 0 switches a limit off, which is the default. A request that
+    // Limits of the next load; 0 switches a limit off, which is the default. A request that
     // passes one ends in onError and delivers nothing more.
-    // The whole response must have arrived within timeoutMs of the request, however fast or
-    // slowly the server sends: traffic never extends it.
+    // The whole response must have arrived within timeoutMs of the load's first request, however
+    // fast or slowly the server sends: traffic never extends it, and redirects never start it
+    // again.
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
-    // The status line and the header fields must have arrived within headerTimeoutMs of the
-    // request; the body then has no time limit of this one.
+    // The status line and the header fields of each response must have arrived within
+    // headerTimeoutMs of the load's first request; a body then has no time limit of this one.
     virtual void setHeaderTimeoutMs(int headerTimeoutMs) { m_headerTimeoutMs = headerTimeoutMs; }
     // Data must keep arriving: a pause longer than stallTimeoutMs, at any point of the request,
     // ends it. Unlike the other limits, this one holds a body that may take long to its pace.
@@ -100,10 +108,14 @@ public:
     // Whole unless set.
     void setBodyDelivery(BodyDelivery delivery) { m_delivery = delivery; }
 
-    // Starts a GET of address and returns at once; a transfer still under way is abandoned
-    // first. Only http and https addresses are requested: anything else ends in onError with
-    // AddressNotResolved. The events may come from within the next turn of the event loop.
+    // Starts a load: a GET of address, which returns at once; a transfer still under way is
+    // abandoned first. Only http and https addresses are requested: anything else ends in
+    // onError with AddressNotResolved. The events may come from within the next turn of the
+    // event loop.
     virtual void get(const QString& address);
+    // A GET of address (a redirect's target) in the load of the request before it, whose time
+    // limits go on running; without a load before it, a new one. Goes through get().
+    void followRedirect(const QString& address);
     // Abandons the transfer under way; no event of it arrives afterwards.
     virtual void close();
     bool isBusy() const { return m_connection != nullptr; }
@@ -135,7 +147,13 @@ private:
     QString m_address;
     QByteArray m_body;
     qint64 m_received = 0;
+    // The ends of the load under way, from its first request.
     QDeadlineTimer m_deadline;
+    QDeadlineTimer m_headerDeadline;
+    bool m_inLoad = false;
+    // Set by followRedirect for the get() that it calls.
+    bool m_followingRedirect = false;
+    ProxyFinder m_proxyFinder;
     QTimer m_timeout;
     QTimer m_headerTimeout;
     QTimer m_stallTimeout;

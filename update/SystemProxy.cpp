@@ -17,7 +17,7 @@ namespace {
 
 // Qt reads the proxy environment variables (http_proxy, https_proxy, no_proxy) and, through
 // libproxy, the desktop's proxy settings. The first answer is the one to use; only an HTTP
-// proxy is taken, so a SOCKS proxy or a direct connection leaves the socket as it is.
+// proxy is taken, so a SOCKS proxy or a direct connection means none.
 std::optional<HTTPProxy> systemHTTPProxy(const QString& address) {
     const QList<QNetworkProxy> proxies =
         QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(address)));
@@ -38,22 +38,24 @@ void setSystemProxyLookup(SystemProxyLookup newLookup) {
     lookup().replace(std::move(newLookup));
 }
 
+framework::ProxyFinder systemProxyFinder() {
+    // A proxy that cannot be read counts as none: the request still goes out.
+    return [](const QString& address) -> HTTPProxy {
+        try {
+            return lookup()(address).value_or(HTTPProxy{});
+        } catch (const std::exception&) {
+            return {};
+        }
+    };
+}
+
 } // namespace update
 
 namespace UpdaterEngine {
 
-void SetSocketProxy(framework::HTTPSocket& socket, const QString& address) {
-    // A proxy that cannot be read leaves the socket as it is: the request still goes out.
-    try {
-        const std::optional<update::HTTPProxy> proxy = update::lookup()(address);
-        if (!proxy)
-            return;
-        if (!proxy->address.isEmpty())
-            socket.setHTTPProxyAddress(proxy->address);
-        if (proxy->port > 0)
-            socket.setHTTPProxyPort(proxy->port);
-    } catch (const std::exception&) {
-    }
+void SetSocketProxy(framework::HTTPSocket& socket) {
+    // Asked again for every request and redirect: each address has its own proxy, or none.
+    socket.setProxyFinder(update::systemProxyFinder());
 }
 
 } // namespace UpdaterEngine

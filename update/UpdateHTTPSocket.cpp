@@ -30,7 +30,7 @@ void UpdateHTTPSocket::PageReceived(const QString& address, int status,
         const QString target =
             framework::redirectTarget(address, headers.value(QStringLiteral("Location")));
         if (!target.isEmpty()) {
-            get(target);
+            followRedirect(target);
             return;
         }
     }

@@ -11,6 +11,7 @@
 #include "framework/Timer.h"
 #include "update/DownloadSocket.h"
 #include "update/InstallerFile.h"
+#include "update/SystemProxy.h"
 #include "update/UpdateWindowTexts.h"
 #include "update/UpdaterEngine.h"
 
@@ -147,9 +148,7 @@ void UpdateWindow::createOfferControls() {
 
     web = new framework::HTMLViewer;
     web->setObjectName(QStringLiteral("web"));
-    web->onPrepareRequest = [](framework::HTTPSocket& socket, const QString& address) {
-        UpdaterEngine::SetSocketProxy(socket, address);
-    };
+    web->setProxyFinder(update::systemProxyFinder());
     place(web, {20, 110, 560, 238}, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
     // Copy and Select All of the Edit menu act on the release notes while they have the keyboard.
     web->addEditMenuHandlers();
@@ -312,7 +311,7 @@ void UpdateWindow::InstallButton_Action() {
     // finishes its head, or that falls silent, sends nothing.
     sock->setHeaderTimeoutMs(headLimitMs);
     sock->setStallTimeoutMs(idleLimitMs);
-    UpdaterEngine::SetSocketProxy(*sock, DownloadURL);
+    UpdaterEngine::SetSocketProxy(*sock);
     sock->get(DownloadURL);
 }
 
@@ -377,7 +376,7 @@ void UpdateWindow::sock_PageReceived(const QString& address, int status,
             UpdaterEngine::DisplayError(QStringLiteral("No new location in redirect."));
             return;
         }
-        sock->get(target);
+        sock->followRedirect(target);
         return;
     }
     SockPageReceived(status);

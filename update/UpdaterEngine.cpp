@@ -52,7 +52,7 @@ void retire(std::unique_ptr<framework::HTTPSocket> socket) {
 void sendFeedRequest() {
     retire(std::move(updatesocket));
     updatesocket = update::makeFeedSocket();
-    SetSocketProxy(*updatesocket, URL);
+    SetSocketProxy(*updatesocket);
     updatesocket->get(URL);
 }
 

@@ -65,9 +65,9 @@ QString findDomainName(const QString& address);
 // The message box of a failed check: kFailedToFindUpdate, two line ends and detail.
 void DisplayError(const QString& detail);
 
-// Copies the system's HTTP proxy for a request of address onto socket; a proxy that cannot be
-// read changes nothing.
-void SetSocketProxy(framework::HTTPSocket& socket, const QString& address);
+// Has every request of socket from now on, redirects included, go through the system's HTTP
+// proxy for its own address, or directly when there is none or it cannot be read.
+void SetSocketProxy(framework::HTTPSocket& socket);
 
 // The feed reader, given the body of the feed response: returns at once and has the feed read
 // on a thread of its own; from the event loop it then offers the first item that is newer than

@@ -140,16 +140,56 @@ TEST_F(HTMLViewerTest, NeverLoadsWhatAPageNamesAndFollowsOnlyHTTPLinks) {
     EXPECT_EQ(server.requests().size(), 2);
 }
 
-TEST_F(HTMLViewerTest, TheOwnerPreparesEveryRequestRedirectsIncluded) {
+// Each request, redirects included, goes through the proxy that the owner's finder gives its
+// address, or directly when it gives none.
+TEST_F(HTMLViewerTest, TheOwnersProxyFinderIsAskedForEveryRequestRedirectsIncluded) {
+    LoopbackHTTPServer proxy;
+    const QString notes = server.address(QStringLiteral("/notes.html"));
+    const QString first = QStringLiteral("http://notes.example/moved");
+    proxy.setReply(QStringLiteral("/moved"), HTTPReply::redirect(302, notes.toLatin1()));
     server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok("<p>notes</p>", "text/html"));
-    server.addRedirectChain(QStringLiteral("/moved"), 1, "/notes.html");
-    QStringList prepared;
-    viewer.onPrepareRequest = [&](framework::HTTPSocket&, const QString& address) {
-        prepared << address;
-    };
-    load(server.address(QStringLiteral("/moved")));
-    EXPECT_EQ(prepared, (QStringList{server.address(QStringLiteral("/moved")),
-                                     server.address(QStringLiteral("/notes.html"))}));
+    QStringList asked;
+    viewer.setProxyFinder([&](const QString& address) {
+        asked << address;
+        return address == first ? framework::HTTPProxy{QStringLiteral("127.0.0.1"), proxy.port()}
+                                : framework::HTTPProxy{};
+    });
+    load(first);
+    EXPECT_EQ(viewer.toPlainText(), QStringLiteral("notes"));
+    EXPECT_EQ(asked, (QStringList{first, notes}));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().target, QByteArray("/notes.html"));
+}
+
+// The notes follow four redirects, as the feed does; the fifth redirect response ends the load.
+TEST_F(HTMLViewerTest, FollowsFourRedirectsAndStopsAtTheFifth) {
+    server.setReply(QStringLiteral("/notes.html"), HTTPReply::ok("<p>notes</p>", "text/html"));
+    for (const int hops : {4, 5}) {
+        const QString start = QStringLiteral("/moved%1").arg(hops);
+        server.addRedirectChain(start, hops, "/notes.html");
+        const qsizetype before = server.requests().size();
+        load(server.address(start));
+        EXPECT_EQ(viewer.toPlainText(), hops < 5 ? QStringLiteral("notes") : QString()) << hops;
+        EXPECT_EQ(server.requests().size() - before, 5) << hops;
+    }
+}
+
+// The page's time limit runs from its first request: redirects that each answer in time do not
+// stretch it.
+TEST_F(HTMLViewerTest, ThePagesTimeLimitRunsAcrossItsRedirects) {
+    constexpr int limitMs = 600;
+    constexpr int headPauseMs = 200;
+    auto* socket = viewer.findChild<framework::HTTPSocket*>();
+    ASSERT_NE(socket, nullptr);
+    socket->setTimeoutMs(limitMs);
+    HTTPReply notes = HTTPReply::ok("<p>notes</p>", "text/html");
+    notes.headPauseMs = headPauseMs;
+    server.setReply(QStringLiteral("/notes.html"), notes);
+    const QString start =
+        server.addRedirectChain(QStringLiteral("/moved"), 4, "/notes.html", 302, headPauseMs);
+    load(server.address(start));
+    EXPECT_EQ(viewer.toPlainText(), QString());
+    EXPECT_LT(server.requests().size(), 5);
 }
 
 // Qt's rich-text engine takes seconds for a few hundred bytes of nested tables, or a long word,

@@ -1,5 +1,6 @@
 #include "framework/HTTPSocket.h"
 
+#include "framework/HTTPResponseParser.h"
 #include "framework/NameResolution.h"
 #include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"
@@ -13,10 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 
+using framework::HTTPResponseParser;
 using testing_support::EndlessHTTPServer;
 using testing_support::HTTPReply;
 using testing_support::LoopbackHTTPServer;
@@ -39,6 +47,12 @@ protected:
                                        const framework::InternetHeaders& headers,
                                        const QByteArray& body) {
             pages.append({address, status, headers, body});
+            if (followsRedirects && framework::isRedirect(status)) {
+                const QString target =
+                    framework::redirectTarget(address, headers.value(QStringLiteral("Location")));
+                if (!target.isEmpty())
+                    socket.followRedirect(target);
+            }
         };
         socket.onError = [this](framework::SocketError error) { errors.append(error); };
         socket.onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray& data) {
@@ -50,11 +64,14 @@ protected:
     bool ended() const { return !pages.isEmpty() || !errors.isEmpty(); }
 
     // Fetches path from the server and waits for the page.
-    Page fetch(const QString& path) {
+    Page fetch(const QString& path) { return fetchAddress(server.address(path)); }
+
+    // Fetches address and waits for the page.
+    Page fetchAddress(const QString& address) {
         pages.clear();
         errors.clear();
-        socket.get(server.address(path));
-        EXPECT_TRUE(waitFor([this] { return ended(); }));
+        socket.get(address);
+        EXPECT_TRUE(waitFor([this] { return ended(); }, 5000));
         EXPECT_TRUE(errors.isEmpty());
         return pages.value(0);
     }
@@ -69,12 +86,49 @@ protected:
         return errors.isEmpty() ? std::nullopt : std::optional(errors.first());
     }
 
+    // Whether the owner follows the redirects that arrive, as the program's owners do.
+    bool followsRedirects = false;
     LoopbackHTTPServer server;
     framework::HTTPSocket socket;
     QList<Page> pages;
     QList<framework::SocketError> errors;
     QList<QPair<qint64, qint64>> progress;
     QByteArray progressData;
+};
+
+// A listener on address and port whose queue is full, so that the system drops every further
+// connection request unanswered, as it does for a host that is down: the client waits.
+class UnansweredAddress final {
+public:
+    UnansweredAddress(const char* address, quint16 port) {
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(port);
+        if (::inet_pton(AF_INET, address, &where.sin_addr) != 1)
+            return;
+        const auto* at = reinterpret_cast<const sockaddr*>(&where);
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_listener < 0 || ::bind(m_listener, at, sizeof(where)) != 0 ||
+            ::listen(m_listener, 0) != 0)
+            return;
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_ready = m_filler >= 0 && ::connect(m_filler, at, sizeof(where)) == 0;
+    }
+    ~UnansweredAddress() {
+        for (const int descriptor : {m_filler, m_listener}) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    }
+    UnansweredAddress(const UnansweredAddress&) = delete;
+    UnansweredAddress& operator=(const UnansweredAddress&) = delete;
+
+    bool isReady() const { return m_ready; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    bool m_ready = false;
 };
 
 QByteArray bytesOfEveryValue(int length) {
@@ -159,6 +213,61 @@ TEST_F(HTTPSocketTest, WithoutAProxyAddressTheRequestGoesOutDirectly) {
     EXPECT_EQ(page.body, QByteArray("direct"));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().target, QByteArray("/feed"));
+}
+
+// Each request asks the owner's finder for its own proxy, a redirect's too; without one it goes
+// out directly, whatever proxy the request before it took or the socket was given.
+TEST_F(HTTPSocketTest, EveryRequestGoesThroughTheProxyThatTheFinderGivesItsAddress) {
+    LoopbackHTTPServer proxy;
+    proxy.setReply(QStringLiteral("/moved"),
+                   HTTPReply::redirect(302, server.address(QStringLiteral("/feed")).toLatin1()));
+    server.setReply(QStringLiteral("/feed"), HTTPReply::ok("direct"));
+    const QString first = QStringLiteral("http://updates.example/moved");
+    socket.setHTTPProxyAddress(QStringLiteral("127.0.0.1"));
+    socket.setHTTPProxyPort(proxy.port());
+    QStringList asked;
+    socket.setProxyFinder([&](const QString& address) {
+        asked << address;
+        return address == first ? framework::HTTPProxy{QStringLiteral("127.0.0.1"), proxy.port()}
+                                : framework::HTTPProxy{};
+    });
+    followsRedirects = true;
+    socket.get(first);
+    ASSERT_TRUE(waitFor([this] { return pages.size() == 2 || !errors.isEmpty(); }));
+    EXPECT_EQ(pages.last().body, QByteArray("direct"));
+    EXPECT_EQ(asked, (QStringList{first, server.address(QStringLiteral("/feed"))}));
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_EQ(proxy.requests().first().target, first.toLatin1());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().target, QByteArray("/feed"));
+}
+
+// A host may have several addresses: each is tried in turn, in the resolver's order, until one
+// answers; one that refuses gives way at once, and one that never answers after its share of the
+// time limit, so that the next is tried within it.
+TEST_F(HTTPSocketTest, EachAddressOfTheHostIsTriedInTurnWithinTheTimeLimit) {
+    server.setReply(QStringLiteral("/feed"), HTTPReply::ok("feed"));
+    const QString address = QStringLiteral("http://updates.example:%1/feed").arg(server.port());
+    // Only 127.0.0.1 listens on the server's port.
+    QStringList resolved;
+    framework::setNameListResolver(
+        [&](const QString&, const framework::AddressListAnswer& answer) { answer(resolved); });
+    resolved = {"127.0.0.2", "127.0.0.3", "127.0.0.1"};
+    EXPECT_EQ(fetchAddress(address).body, QByteArray("feed"));
+    resolved = {"127.0.0.2", "127.0.0.3"};
+    EXPECT_EQ(failure(address), framework::SocketError::LostConnection);
+
+    const UnansweredAddress down("127.0.0.4", server.port());
+    ASSERT_TRUE(down.isReady());
+    constexpr int timeLimitMs = 2000;
+    socket.setTimeoutMs(timeLimitMs);
+    resolved = {"127.0.0.4", "127.0.0.1"};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(fetchAddress(address).body, QByteArray("feed"));
+    // Half the time limit for each of the two addresses.
+    EXPECT_GE(clock.elapsed(), timeLimitMs / 2 * 9 / 10);
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 TEST_F(HTTPSocketTest, ProgressReportsEveryPieceAndTheAnnouncedTotal) {
@@ -282,6 +391,45 @@ TEST_F(HTTPSocketTest, AnEndlessBodyIsCutOffNearTheMaximumWhileTheOwnerIsBusy) {
     }
 }
 
+// The socket holds at most 64 KiB that the owner has not had, and hands on at most that much a
+// turn of the event loop, also when the system took in megabytes for it while the main thread
+// was busy (as over a fast network, whose receive buffers grow large): the rest waits in the
+// system, and the server waits for room.
+TEST_F(HTTPSocketTest, ReadsAtMost64KiBAheadOfTheOwnerAndATurn) {
+    constexpr qint64 bound = 64 * 1024;
+    EndlessHTTPServer endless(EndlessHTTPServer::Framing::UntilClosed);
+    socket.setBodyDelivery(framework::BodyDelivery::InPieces);
+    QAbstractSocket* connection = nullptr;
+    qint64 received = 0;
+    qint64 largestPiece = 0;
+    qint64 mostHeld = 0;
+    socket.onReceiveProgress = [&](qint64 total, qint64, const QByteArray& data) {
+        received = total;
+        largestPiece = std::max<qint64>(largestPiece, data.size());
+        if (connection)
+            mostHeld = std::max(mostHeld, connection->bytesAvailable());
+    };
+    socket.get(endless.address(QStringLiteral("/installer")));
+    ASSERT_TRUE(waitFor([&] { return received > 0; }, 5000));
+    connection = socket.findChild<QAbstractSocket*>();
+    ASSERT_NE(connection, nullptr);
+    connection->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * bound);
+    const qint64 receivedBeforeBusy = received;
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < 10000 && endless.stalledMs() < 300 &&
+           endless.bodyBytesSent() - receivedBeforeBusy < 16 * bound) {
+    }
+    const qint64 sent = endless.bodyBytesSent();
+    EXPECT_TRUE(waitFor([&] { return received >= sent; }, 10000));
+    socket.close();
+    // The system took in more than the socket may hold while the main thread was busy (a system
+    // whose receive buffers stay small holds a few times the bound).
+    EXPECT_GT(sent - receivedBeforeBusy, 2 * bound);
+    EXPECT_LE(largestPiece, bound);
+    EXPECT_LE(mostHeld, bound);
+}
+
 TEST_F(HTTPSocketTest, ATransferPastItsTimeOutFails) {
     HTTPReply trickle = HTTPReply::ok(QByteArray(20, 't'));
     trickle.pieceBytes = 1;
@@ -361,18 +509,56 @@ TEST_F(HTTPSocketTest, AHeadPastItsBoundFailsLikeABrokenResponse) {
 TEST_F(HTTPSocketTest, TheHeadMustArriveWithinItsTimeLimitAndTheBodyNeedNot) {
     constexpr int headLimitMs = 300;
     socket.setHeaderTimeoutMs(headLimitMs);
-    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 20);
+    // A line each 100 ms: the head stays far below its bound for seconds.
+    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 100);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(failure(trickling.address(QStringLiteral("/installer"))),
               framework::SocketError::LostConnection);
     EXPECT_GE(clock.elapsed(), headLimitMs * 9 / 10);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(trickling.bodyBytesSent(), HTTPResponseParser::maximumHeadBytes / 4);
 
     HTTPReply slowBody = HTTPReply::ok(QByteArray(10, 'b'), "application/octet-stream");
     slowBody.pieceBytes = 1;
     slowBody.pauseMs = 2 * headLimitMs / 10;
     server.setReply(QStringLiteral("/installer"), slowBody);
     EXPECT_EQ(fetch(QStringLiteral("/installer")).body, slowBody.body);
+}
+
+// A load's time limits run from its first request: the redirects that its owner follows never
+// start them again, though each response alone would come within them. A new load starts them
+// afresh.
+TEST_F(HTTPSocketTest, TheTimeLimitsOfALoadRunAcrossTheRedirectsItFollows) {
+    constexpr int limitMs = 600;
+    constexpr int headPauseMs = 200;
+    HTTPReply page = HTTPReply::ok("page");
+    page.headPauseMs = headPauseMs;
+    server.setReply(QStringLiteral("/page"), page);
+    const QString start =
+        server.addRedirectChain(QStringLiteral("/moved"), 4, "/page", 302, headPauseMs);
+    const struct {
+        const char* name;
+        int timeoutMs;
+        int headerTimeoutMs;
+    } limits[] = {{"the whole response", limitMs, 0}, {"the head", 0, limitMs}};
+    followsRedirects = true;
+    for (const auto& limit : limits) {
+        socket.setTimeoutMs(limit.timeoutMs);
+        socket.setHeaderTimeoutMs(limit.headerTimeoutMs);
+        pages.clear();
+        errors.clear();
+        QElapsedTimer clock;
+        clock.start();
+        socket.get(server.address(start));
+        ASSERT_TRUE(waitFor([this] { return !errors.isEmpty() || pages.size() == 5; }, 5000))
+            << limit.name;
+        EXPECT_EQ(errors, QList{framework::SocketError::LostConnection}) << limit.name;
+        EXPECT_LT(pages.size(), 4) << limit.name;
+        EXPECT_LT(clock.elapsed(), limitMs + 4 * headPauseMs) << limit.name;
+
+        EXPECT_EQ(fetch(QStringLiteral("/page")).body, QByteArray("page")) << limit.name;
+    }
 }
 
 TEST_F(HTTPSocketTest, ABodyInPiecesGoesOnlyThroughTheProgressAndIsHeldToTheMaximum) {
@@ -505,6 +691,34 @@ TEST_F(HTTPSocketTLSTest, AnUntrustedCertificateOrOneForAnotherHostIsRefused) {
               framework::SocketError::LostConnection);
     EXPECT_EQ(failure(addressOn(QStringLiteral("unknown.example"))),
               framework::SocketError::AddressNotResolved);
+    EXPECT_TRUE(secure.requests().isEmpty());
+}
+
+// Only a 2xx answer to CONNECT opens a tunnel. Any other ends the request at once, also one that
+// a proxy sends without a body and keeps the connection open after: nothing goes to the proxy as
+// if it were the server.
+TEST_F(HTTPSocketTLSTest, AProxyThatRefusesTheTunnelEndsTheRequestAtOnce) {
+    trustTheTestAuthority();
+    for (const char* refusal :
+         {"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+          "realm=\"lan\"\r\nContent-Length: 0\r\n\r\n",
+          "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n",
+          "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n",
+          "HTTP/1.1 302 Found\r\nLocation: https://localhost/\r\nContent-Length: 0\r\n\r\n"}) {
+        testing_support::TunnelProxy proxy(refusal);
+        socket.setHTTPProxyAddress(QStringLiteral("127.0.0.1"));
+        socket.setHTTPProxyPort(proxy.port());
+        socket.setTimeoutMs(3000);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(failure(addressOn(QStringLiteral("localhost"))),
+                  framework::SocketError::LostConnection)
+            << refusal;
+        EXPECT_LT(clock.elapsed(), 1000) << refusal;
+        EXPECT_EQ(proxy.requests().size(), 1) << refusal;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(proxy.sentAfterRefusal(), QByteArray()) << refusal;
+    }
     EXPECT_TRUE(secure.requests().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -67,10 +69,44 @@ TEST(NameResolution, AnInstalledResolverAnswersWhenItChoosesAndAFailingAnswerSta
     EXPECT_NO_THROW(pending[1](QString()));
 }
 
+// A host may have many addresses: the resolver answers every one, and a lookup of one address
+// takes the first.
+TEST(NameResolution, AListResolverAnswersEveryAddressAndOneAddressIsTheFirst) {
+    const QStringList addresses = {"192.0.2.1", "192.0.2.2", "2001:db8::1"};
+    framework::setNameListResolver(
+        [&](const QString&, const framework::AddressListAnswer& answer) { answer(addresses); });
+    std::optional<QStringList> all;
+    QObject asker;
+    framework::lookupHostAddresses(QStringLiteral("updates.example"), &asker,
+                                   [&](const QStringList& answer) { all = answer; });
+    Lookup one(QStringLiteral("updates.example"));
+    EXPECT_EQ(all, addresses);
+    EXPECT_EQ(one.answer, QStringLiteral("192.0.2.1"));
+
+    // A resolver of one address answers a list of it, or none.
+    framework::setNameResolver([](const QString& hostName, const framework::AddressAnswer& answer) {
+        answer(hostName == QStringLiteral("updates.example") ? QStringLiteral("192.0.2.9")
+                                                             : QString());
+    });
+    std::optional<QStringList> known;
+    std::optional<QStringList> unknown;
+    framework::lookupHostAddresses(QStringLiteral("updates.example"), &asker,
+                                   [&](const QStringList& answer) { known = answer; });
+    framework::lookupHostAddresses(QStringLiteral("unknown.example"), &asker,
+                                   [&](const QStringList& answer) { unknown = answer; });
+    framework::setNameResolver({});
+    EXPECT_EQ(known, QStringList{"192.0.2.9"});
+    EXPECT_EQ(unknown, QStringList());
+}
+
 namespace {
 
 // A blocking lookup that a test lets go when it chooses, and that says which thread it ran on.
+// It holds a few seconds at most, so that a lookup that held the main thread would fail the test
+// rather than hang it.
 struct HeldLookup {
+    static constexpr std::chrono::seconds heldAtMost{3};
+
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
@@ -96,17 +132,21 @@ TEST(NameResolution, ASlowLookupHoldsNothingAndAnswersOnlyAnAskerThatLives) {
         ++held->started;
         held->ranOnMainThread = held->ranOnMainThread || std::this_thread::get_id() == mainThread;
         std::unique_lock lock(held->mutex);
-        held->released.wait(lock, [&] { return held->release; });
-        return QStringLiteral("192.0.2.7");
+        held->released.wait_for(lock, HeldLookup::heldAtMost, [&] { return held->release; });
+        return QStringList{QStringLiteral("192.0.2.7")};
     });
     QObject keptAsker;
     auto goneAsker = std::make_unique<QObject>();
     std::optional<QString> kept;
     bool goneAnswered = false;
+    QElapsedTimer asking;
+    asking.start();
     framework::lookupHostAddress(QStringLiteral("updates.example"), &keptAsker,
                                  [&](const QString& address) { kept = address; });
     framework::lookupHostAddress(QStringLiteral("updates.example"), goneAsker.get(),
                                  [&](const QString&) { goneAnswered = true; });
+    // Asking returned at once, long before the lookups could have ended.
+    EXPECT_LT(asking.elapsed(), 1000);
     framework::setBlockingNameLookup({});
     framework::setNameResolver([](const QString&, const framework::AddressAnswer&) {});
     EXPECT_TRUE(waitFor([&] { return held->started == 2; }));

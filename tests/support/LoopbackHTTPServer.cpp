@@ -50,16 +50,17 @@ QByteArray headOf(const HTTPReply& reply) {
     return head + "Connection: close\r\n\r\n";
 }
 
-void answer(QTcpSocket* socket, const std::shared_ptr<Exchange>& exchange, const HTTPReply& reply) {
+// Sends the body once the head has gone: at once, or in paced pieces.
+void sendBody(QTcpSocket* socket, const std::shared_ptr<Exchange>& exchange,
+              const HTTPReply& reply) {
     if (reply.pieceBytes <= 0 && reply.pauseMs <= 0) {
-        socket->write(headOf(reply) + reply.body);
+        socket->write(reply.body);
         if (reply.keepOpen)
             return;
         exchange->finished = true;
         socket->disconnectFromHost();
         return;
     }
-    socket->write(headOf(reply));
     auto* pacer = new QTimer(socket);
     pacer->setInterval(reply.pauseMs);
     QObject::connect(pacer, &QTimer::timeout, socket, [socket, pacer, exchange, reply] {
@@ -80,6 +81,22 @@ void answer(QTcpSocket* socket, const std::shared_ptr<Exchange>& exchange, const
         socket->disconnectFromHost();
     });
     pacer->start();
+}
+
+void answer(QTcpSocket* socket, const std::shared_ptr<Exchange>& exchange, const HTTPReply& reply) {
+    const QByteArray head = headOf(reply);
+    if (reply.headPauseMs <= 0) {
+        socket->write(head);
+        sendBody(socket, exchange, reply);
+        return;
+    }
+    const qsizetype statusLine = head.indexOf("\r\n") + 2;
+    socket->write(head.left(statusLine));
+    QTimer::singleShot(reply.headPauseMs, socket,
+                       [socket, exchange, reply, rest = head.mid(statusLine)] {
+                           socket->write(rest);
+                           sendBody(socket, exchange, reply);
+                       });
 }
 
 } // namespace
@@ -150,11 +167,14 @@ void LoopbackHTTPServer::setReply(const QString& path, HTTPReply reply) {
 }
 
 QString LoopbackHTTPServer::addRedirectChain(const QString& path, int hops,
-                                             const QByteArray& finalLocation, int status) {
+                                             const QByteArray& finalLocation, int status,
+                                             int headPauseMs) {
     QString from = path;
     for (int hop = 1; hop <= hops; ++hop) {
         const QString to = path + u'/' + QString::number(hop);
-        setReply(from, HTTPReply::redirect(status, hop == hops ? finalLocation : to.toLatin1()));
+        HTTPReply reply = HTTPReply::redirect(status, hop == hops ? finalLocation : to.toLatin1());
+        reply.headPauseMs = headPauseMs;
+        setReply(from, reply);
         from = to;
     }
     return path;

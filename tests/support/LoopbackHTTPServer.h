@@ -24,6 +24,8 @@ struct HTTPReply {
     // After the body the connection stays open, and the server silent, until the client closes
     // it: with a longer announced length, a transfer that stalls.
     bool keepOpen = false;
+    // Waits this long between the status line and the rest of the head, as a slow server does.
+    int headPauseMs = 0;
 
     void addHeader(const QByteArray& name, const QByteArray& value) {
         headers.append({name, value});
@@ -63,10 +65,10 @@ public:
     QString address(const QString& path) const;
 
     void setReply(const QString& path, HTTPReply reply);
-    // hops redirects of status from path to path + "/1", ... and the last to finalLocation;
-    // answers path.
+    // hops redirects of status from path to path + "/1", ... and the last to finalLocation,
+    // each with the head pause given; answers path.
     QString addRedirectChain(const QString& path, int hops, const QByteArray& finalLocation,
-                             int status = 302);
+                             int status = 302, int headPauseMs = 0);
 
     const QList<HTTPRequest>& requests() const { return m_requests; }
     // Connections that the client closed before the whole reply was sent.

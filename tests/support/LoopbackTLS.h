@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <utility>
 
 namespace testing_support {
 
@@ -69,10 +70,12 @@ private:
 };
 
 // An HTTP proxy on 127.0.0.1 that opens tunnels (CONNECT) to ports of 127.0.0.1, whatever host the
-// request names, and refuses anything else.
+// request names, and refuses anything else. Given a refusal, it answers every CONNECT with it
+// instead, keeps the connection open as a proxy that waits for credentials does, and keeps what
+// the client sends after its request.
 class TunnelProxy final {
 public:
-    TunnelProxy() {
+    explicit TunnelProxy(QByteArray refusal = {}) : m_refusal(std::move(refusal)) {
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] { accept(); });
         m_server.listen(QHostAddress::LocalHost, 0);
     }
@@ -80,6 +83,8 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     // The request lines it was sent.
     const QList<QByteArray>& requests() const { return m_requests; }
+    // What came after the head of a refused request.
+    const QByteArray& sentAfterRefusal() const { return m_afterRefusal; }
 
 private:
     void accept() {
@@ -93,6 +98,10 @@ private:
                 QObject::disconnect(client, &QIODevice::readyRead, nullptr, nullptr);
                 const QByteArray requestLine = received->left(received->indexOf("\r\n"));
                 m_requests.append(requestLine);
+                if (!m_refusal.isEmpty()) {
+                    refuse(client, received->mid(end + 4));
+                    return;
+                }
                 const QList<QByteArray> parts = requestLine.split(' ');
                 if (parts.size() != 3 || parts[0] != "CONNECT") {
                     client->write("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n");
@@ -104,6 +113,13 @@ private:
             });
             QObject::connect(client, &QAbstractSocket::disconnected, client, &QObject::deleteLater);
         }
+    }
+
+    void refuse(QTcpSocket* client, const QByteArray& early) {
+        m_afterRefusal += early;
+        client->write(m_refusal);
+        QObject::connect(client, &QIODevice::readyRead, client,
+                         [this, client] { m_afterRefusal += client->readAll(); });
     }
 
     static void relay(QTcpSocket* client, quint16 port) {
@@ -123,7 +139,9 @@ private:
     }
 
     QTcpServer m_server;
+    QByteArray m_refusal;
     QList<QByteArray> m_requests;
+    QByteArray m_afterRefusal;
 };
 
 } // namespace testing_support

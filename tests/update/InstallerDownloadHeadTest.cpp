@@ -7,6 +7,8 @@
 #include "support/QtPrinting.h"
 #include "update/DownloadSocket.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -64,9 +66,10 @@ protected:
 } // namespace
 
 // The installer's body has no time limit, but a server that never finishes the head of its answer
-// is not sending one: the download ends with its failure message.
+// is not sending one: the download ends with its failure message. The head trickles a line each
+// 100 ms, far below its bound for seconds: only the time limit ends it.
 TEST_F(InstallerDownloadHeadTest, ADownloadWhoseHeadNeverCompletesShowsTheDownloadFailure) {
-    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 20);
+    EndlessHTTPServer trickling(EndlessHTTPServer::Framing::Head, 100);
     UpdateWindow& window = offer(trickling.address(QStringLiteral("/installer.exe")), 1000,
                                  QStringLiteral("0123456789abcdef0123456789abcdef"));
     install(window);
@@ -95,4 +98,22 @@ TEST_F(InstallerDownloadHeadTest, ADownloadThatStallsEndsAndLeavesNoFile) {
     EXPECT_TRUE(installerFiles().isEmpty());
     EXPECT_EQ(UpdaterEngine::LastUpdateVersion(), QString());
     EXPECT_TRUE(launched.isEmpty());
+}
+
+// The head's time limit runs from the download's first request: redirects whose heads each come
+// in time do not stretch it.
+TEST_F(InstallerDownloadHeadTest, TheHeadsTimeLimitRunsAcrossTheRedirects) {
+    constexpr int headPauseMs = ShortLimitsSocket::limitMs / 3;
+    const QByteArray installer = update_window_test::installerBytes(1000);
+    HTTPReply reply = HTTPReply::ok(installer, "application/octet-stream");
+    reply.headPauseMs = headPauseMs;
+    server.setReply(QStringLiteral("/installer.exe"), reply);
+    const QString start =
+        server.addRedirectChain(QStringLiteral("/download"), 4, "/installer.exe", 302, headPauseMs);
+    const QString checkSum =
+        QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Md5).toHex());
+    install(offer(server.address(start), int(installer.size()), checkSum));
+    EXPECT_EQ(messages, QStringList{lostConnection});
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_LT(server.requests().size(), 5);
 }

@@ -155,6 +155,82 @@ TEST_F(UpdateHTTPSocketTest, ARelativeRedirectIsResolvedAgainstTheRequest) {
     EXPECT_EQ(server.requests().last().path(), feedPath);
 }
 
+// A server writes a Location with other letters than ASCII in UTF-8; its address is encoded once.
+TEST_F(UpdateHTTPSocketTest, ALocationInUTF8IsFollowedToTheAddressItNames) {
+    server.setReply(QStringLiteral("/Updates/Old/appcast.xml"),
+                    HTTPReply::redirect(302, "/caf\xc3\xa9/\xe2\x98\x83/appcast.xml"));
+    server.setReply(QStringLiteral("/caf%C3%A9/%E2%98%83/appcast.xml"),
+                    HTTPReply::ok(feedOf(item("1.3.0"))));
+    check(CheckKind::AskedByUser, server.address(QStringLiteral("/Updates/Old/appcast.xml")));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().last().target, QByteArray("/caf%C3%A9/%E2%98%83/appcast.xml"));
+    EXPECT_EQ(offers.size(), 1);
+}
+
+// The check's time limit runs from its first request: redirects that each answer in time do not
+// stretch it.
+TEST_F(UpdateHTTPSocketTest, TheTimeLimitRunsFromTheFirstRequestAcrossTheRedirects) {
+    constexpr int limitMs = 600;
+    constexpr int headPauseMs = 200;
+    update::setFeedSocketMaker([] {
+        auto socket = std::make_unique<UpdateHTTPSocket>();
+        socket->setTimeoutMs(limitMs);
+        return socket;
+    });
+    HTTPReply feed = HTTPReply::ok(feedOf(item("1.3.0")));
+    feed.headPauseMs = headPauseMs;
+    server.setReply(feedPath, feed);
+    const QString start =
+        server.addRedirectChain(QStringLiteral("/moved"), 4, feedPath.toLatin1(), 302, headPauseMs);
+    check(CheckKind::AskedByUser, server.address(start));
+    EXPECT_TRUE(offers.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_LT(server.requests().size(), 5);
+}
+
+// Each request of a check, redirects included, goes through the system's proxy for its own
+// address, and directly when there is none for it.
+TEST_F(UpdateHTTPSocketTest, EveryRequestTakesTheSystemsProxyForItsOwnAddress) {
+    LoopbackHTTPServer proxy;
+    const QString feedAddress = server.address(feedPath);
+    const QString throughProxy = server.address(QStringLiteral("/proxied/appcast.xml"));
+    proxy.setReply(QStringLiteral("/moved"), HTTPReply::redirect(302, feedAddress.toLatin1()));
+    proxy.setReply(QStringLiteral("/proxied/appcast.xml"), HTTPReply::ok(feedOf(item("1.3.0"))));
+    server.setReply(QStringLiteral("/moved-on"), HTTPReply::redirect(302, throughProxy.toLatin1()));
+    const QString proxiedStart = server.address(QStringLiteral("/moved"));
+    update::setSystemProxyLookup([&](const QString& address) -> std::optional<update::HTTPProxy> {
+        if (address == proxiedStart || address == throughProxy)
+            return update::HTTPProxy{QStringLiteral("127.0.0.1"), proxy.port()};
+        return std::nullopt;
+    });
+    const struct {
+        const char* name;
+        QString start;
+        QList<QByteArray> proxyTargets;
+        QList<QByteArray> serverTargets;
+    } cases[] = {
+        {"from a proxy to none", proxiedStart, {proxiedStart.toLatin1()}, {feedPath.toLatin1()}},
+        {"from none to a proxy",
+         server.address(QStringLiteral("/moved-on")),
+         {throughProxy.toLatin1()},
+         {"/moved-on"}},
+    };
+    for (const auto& test : cases) {
+        const qsizetype proxyBefore = proxy.requests().size();
+        const qsizetype serverBefore = server.requests().size();
+        check(CheckKind::AskedByUser, test.start);
+        EXPECT_EQ(offers.size(), 1) << test.name;
+        QList<QByteArray> proxyTargets;
+        for (const auto& request : proxy.requests().mid(proxyBefore))
+            proxyTargets << request.target;
+        QList<QByteArray> serverTargets;
+        for (const auto& request : server.requests().mid(serverBefore))
+            serverTargets << request.target;
+        EXPECT_EQ(proxyTargets, test.proxyTargets) << test.name;
+        EXPECT_EQ(serverTargets, test.serverTargets) << test.name;
+    }
+}
+
 TEST_F(UpdateHTTPSocketTest, EveryOtherResponseGoesToTheReaderWhichReportsOnlyToAUser) {
     const QByteArray feed = feedOf(item("1.3.0"));
     const QByteArray html = "<html><body><h1>Not Found</h1><p>Gone<br></body></html>";

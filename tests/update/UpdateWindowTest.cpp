@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace update_test_feeds;
 using testing_support::HTTPReply;
@@ -141,6 +142,32 @@ TEST_F(UpdateWindowTest, TheOfferFillsTheFirstPlaceholdersWithPlainTextAndShowsT
     EXPECT_EQ(control<framework::HTMLViewer>(window, "web")->toPlainText(), QString());
     EXPECT_EQ(label(window, "Info1")->text(),
               QStringLiteral("A new version of Bopplet is available!"));
+}
+
+// The release notes and each of their redirects go through the system's proxy for their own
+// address, and directly when there is none.
+TEST_F(UpdateWindowTest, TheReleaseNotesTakeTheSystemsProxyForEachAddress) {
+    testing_support::LoopbackHTTPServer proxy;
+    const QString notes = server.address(QStringLiteral("/notes.html"));
+    proxy.setReply(QStringLiteral("/moved.html"), HTTPReply::redirect(302, notes.toLatin1()));
+    server.setReply(QStringLiteral("/notes.html"),
+                    HTTPReply::ok("<p>Bigger pictures</p>", "text/html"));
+    const QString first = QStringLiteral("http://notes.example/moved.html");
+    update::setSystemProxyLookup([&](const QString& address) -> std::optional<update::HTTPProxy> {
+        if (address == first)
+            return update::HTTPProxy{QStringLiteral("127.0.0.1"), proxy.port()};
+        return std::nullopt;
+    });
+    UpdateWindow& window = UpdateWindow::instance();
+    window.Init(offeredVersion, first, QStringLiteral("https://downloads.example/b.exe"), 1000,
+                QString(), QStringLiteral("Bopplet"));
+    auto* web = control<framework::HTMLViewer>(window, "web");
+    EXPECT_TRUE(waitFor([&] { return !web->isLoading(); }, 5000));
+    EXPECT_EQ(web->toPlainText(), QStringLiteral("Bigger pictures"));
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_EQ(proxy.requests().first().target, first.toLatin1());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().target, QByteArray("/notes.html"));
 }
 
 // The Edit menu, as the program's bar has it, acts on the release notes once they are clicked:

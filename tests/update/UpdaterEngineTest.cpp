@@ -3,6 +3,7 @@
 #include "UpdateFeeds.h"
 
 #include "framework/Application.h"
+#include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "framework/HTTPSocket.h"
 #include "framework/MessageBox.h"
@@ -34,13 +35,17 @@ const QString feed =
     QStringLiteral("https://www.varnlowsoftware.example/Updates/Bopplet/appcast.xml");
 const QString feedHost = QStringLiteral("www.varnlowsoftware.example");
 
-// Writes what the engine does to the socket into a log that outlives the socket.
+// Writes what the engine does to the socket into a log that outlives the socket: each request,
+// after the proxy it would go through, if any.
 class RecordingFeedSocket final : public framework::HTTPSocket {
 public:
     explicit RecordingFeedSocket(QStringList& log) : m_log(log) {}
-    void setHTTPProxyAddress(const QString& address) override { m_log << "proxy " + address; }
-    void setHTTPProxyPort(int port) override { m_log << "port " + QString::number(port); }
-    void get(const QString& url) override { m_log << "get " + url; }
+    void get(const QString& url) override {
+        const framework::HTTPProxy proxy = proxyFor(url);
+        if (!proxy.address.isEmpty())
+            m_log << QStringLiteral("proxy %1:%2").arg(proxy.address).arg(proxy.port);
+        m_log << "get " + url;
+    }
     void close() override { m_log << QStringLiteral("close"); }
 
 private:
@@ -75,6 +80,8 @@ protected:
             [this] { return std::make_unique<RecordingFeedSocket>(socketLog); });
         update::setSystemProxyLookup([this](const QString& address) {
             proxyQueries << address;
+            if (proxyLookupFails)
+                throw framework::RuntimeException(QStringLiteral("no proxy settings"));
             return systemProxy;
         });
     }
@@ -133,6 +140,7 @@ protected:
     QStringList proxyQueries;
     QStringList socketLog;
     std::optional<update::HTTPProxy> systemProxy;
+    bool proxyLookupFails = false;
     std::optional<framework::Application> application;
 
 private:
@@ -154,18 +162,25 @@ TEST_F(UpdaterEngineTest, FirstLaunchStoresTheSecondLaunchFlagAndChecksNothing) 
 TEST_F(UpdaterEngineTest, SecondLaunchResolvesTheFeedHostAndRequestsTheFeedWithTheSystemProxy) {
     struct Case {
         std::optional<update::HTTPProxy> proxy;
+        bool lookupFails;
         QStringList socketCalls;
     };
+    // A proxy without an address, or one that cannot be read, is none: the feed goes directly.
     const Case cases[] = {
-        {std::nullopt, {"get " + feed}},
+        {std::nullopt, false, {"get " + feed}},
         {update::HTTPProxy{QStringLiteral("proxy.lan"), 3128},
-         {"proxy proxy.lan", "port 3128", "get " + feed}},
-        {update::HTTPProxy{QString(), 8080}, {"port 8080", "get " + feed}},
-        {update::HTTPProxy{QStringLiteral("proxy.lan"), 0}, {"proxy proxy.lan", "get " + feed}},
+         false,
+         {"proxy proxy.lan:3128", "get " + feed}},
+        {update::HTTPProxy{QString(), 8080}, false, {"get " + feed}},
+        {update::HTTPProxy{QStringLiteral("proxy.lan"), 0},
+         false,
+         {"proxy proxy.lan:0", "get " + feed}},
+        {update::HTTPProxy{QStringLiteral("proxy.lan"), 3128}, true, {"get " + feed}},
     };
     launch();
     for (const Case& test : cases) {
         systemProxy = test.proxy;
+        proxyLookupFails = test.lookupFails;
         lookups.clear();
         socketLog.clear();
         launch();

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Varnlow Software"));
     QCoreApplication::setApplicationName(QStringLiteral("Bopplet"));
     UpdaterEngine::setSecondLaunchFlag(true);
-    framework::setBlockingNameLookup([](const QString& hostName) -> QString {
+    framework::setBlockingNameLookup([](const QString& hostName) -> QStringList {
         say(QStringLiteral("lookup ") + hostName);
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
