@@ -61,6 +61,24 @@ inline void collectViewable(Display* display, Window parent, const char* title, 
         XFree(children);
 }
 
+// The child of the root window that holds window (window itself when it is one), or 0 when
+// window has gone.
+inline Window topLevelOf(Display* display, Window window) {
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
 class XSession {
 public:
     XSession() : m_display(XOpenDisplay(nullptr)) {
@@ -176,20 +194,9 @@ public:
         int revert = 0;
         XGetInputFocus(m_display, &focus, &revert);
         // The focus may rest on a window inside a top-level one.
-        for (Window window = focus; window > PointerRoot && window != m_root;) {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-                return 0;
-            if (children)
-                XFree(children);
-            if (parent == m_root)
-                return window;
-            window = parent;
-        }
-        return 0;
+        if (focus <= PointerRoot || focus == m_root)
+            return 0;
+        return topLevelOf(m_display, focus);
     }
 
     QImage screenshot() {

@@ -192,21 +192,7 @@ private:
     }
 
     // The root window's child that holds window.
-    Window topLevel(Window window) {
-        for (;;) {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-                return 0;
-            if (children)
-                XFree(children);
-            if (parent == m_root || parent == 0)
-                return window;
-            window = parent;
-        }
-    }
+    Window topLevel(Window window) { return topLevelOf(m_display, window); }
 
     std::string nameOf(Window window) {
         char* name = nullptr;
