@@ -156,10 +156,11 @@ TEST(TextPlacement, ATextTooLargeForTheAreaTakesTheLargestSizeThatFitsFoundInFew
     for (const auto& [what, text, size, rotation, area, measurements] : cases) {
         SCOPED_TRACE(what);
         std::vector<int> measured;
-        const int fitting = play::fittingTextSize(size, rotation, area, [&](int points) {
-            measured.push_back(points);
-            return text(points);
-        });
+        const int fitting =
+            play::fittingTextSize(size, rotation, area, [&measured, &text = text](int points) {
+                measured.push_back(points);
+                return text(points);
+            });
         EXPECT_EQ(measured.front(), size);
         EXPECT_LE(static_cast<int>(measured.size()), measurements)
             << ::testing::PrintToString(measured);
