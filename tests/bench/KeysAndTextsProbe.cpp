@@ -115,9 +115,7 @@ void Probe::start(const char* mode) {
 }
 
 int Probe::finish() {
-    const int exitCode = xprobe::quit(m_x, m_started);
-    check(exitCode == 0,
-          "Ctrl+Q ends the program with exit code 0 (got " + std::to_string(exitCode) + ")");
+    checkQuits(m_started);
     return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

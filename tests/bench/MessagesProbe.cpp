@@ -27,7 +27,6 @@ using xprobe::Clock;
 using xprobe::Rect;
 using xprobe::XSession;
 
-constexpr auto startTimeout = std::chrono::seconds(20);
 constexpr auto windowTimeout = std::chrono::seconds(5);
 constexpr int keyCount = 3;
 // The OK button's middle in the messages window's content.
@@ -140,11 +139,7 @@ void Probe::okHidesMessages(Window messages) {
 int Probe::run() {
     const std::string manager = m_windows.windowManager();
     std::printf("window manager: %s\n", manager.empty() ? "none" : manager.c_str());
-    m_x.drain();
-    const xprobe::Program started = xprobe::launch(m_program);
-    m_play = m_windows.waitForOne("Bopplet", Clock::now() + startTimeout);
-    if (!m_play)
-        XSession::fail("the play window did not come up");
+    const xprobe::Program started = xprobe::launchToPlayWindow(m_x, m_windows, m_program, m_play);
     settle();
     check(m_windows.isFullScreen(m_play), "the play window fills the screen at start-up");
     if (checkMessagesInFront("at start-up")) {
@@ -153,9 +148,7 @@ int Probe::run() {
         if (const Window messages = m_windows.waitForOne("Messages", Clock::now()))
             okHidesMessages(messages);
     }
-    const int exitCode = xprobe::quit(m_x, started);
-    check(exitCode == 0,
-          "Ctrl+Q ends the program with exit code 0 (got " + std::to_string(exitCode) + ")");
+    checkQuits(started);
     std::printf("%s\n", m_failures == 0 ? "every message showed the messages window in front"
                                         : "some checks failed");
     return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -27,7 +27,6 @@ using xprobe::Rect;
 using xprobe::Windows;
 using xprobe::XSession;
 
-constexpr auto startTimeout = std::chrono::seconds(20);
 constexpr auto windowTimeout = std::chrono::seconds(5);
 constexpr int pairCount = 20;
 // The legend of command keys in the play window's bottom-right corner, with a margin.
@@ -86,11 +85,7 @@ private:
 };
 
 xprobe::Program Probe::start(const char* what) {
-    m_x.drain();
-    const xprobe::Program started = xprobe::launch(m_program);
-    m_play = m_windows.waitForOne("Bopplet", Clock::now() + startTimeout);
-    if (!m_play)
-        XSession::fail("the play window did not come up");
+    const xprobe::Program started = xprobe::launchToPlayWindow(m_x, m_windows, m_program, m_play);
     settle();
     check(playIsFullScreen(), std::string("the play window fills the screen ") + what);
     return started;
@@ -167,9 +162,7 @@ void Probe::quitFromMessages() {
         clickInto(messages);
         check(m_windows.hasKeyboard(messages), "a click gives the messages window the keyboard");
     }
-    const int exitCode = xprobe::quit(m_x, started);
-    check(exitCode == 0, "Ctrl+Q in the messages window ends the program with exit code 0 (got " +
-                             std::to_string(exitCode) + ")");
+    checkQuits(started, "Ctrl+Q in the messages window");
 }
 
 int Probe::run() {
@@ -180,9 +173,7 @@ int Probe::run() {
     backgroundPairs();
     about();
     preferences();
-    const int exitCode = xprobe::quit(m_x, started);
-    check(exitCode == 0,
-          "Ctrl+Q ends the program with exit code 0 (got " + std::to_string(exitCode) + ")");
+    checkQuits(started);
     quitFromMessages();
     std::printf("%s\n", m_failures == 0 ? "the play window kept the screen and the keyboard"
                                         : "some checks failed");

@@ -266,33 +266,6 @@ private:
 // The base of a probe that types its script and checks what the program did: each check is
 // printed as it is made, and every key gets the time the program needs to act on it (a repaint,
 // a window's map, a settings file's write, a window manager's answer).
-class Script {
-protected:
-    static constexpr auto settleTime = std::chrono::milliseconds(500);
-
-    void check(bool passed, const std::string& what) {
-        std::printf("%s %s\n", passed ? "ok    " : "FAILED", what.c_str());
-        std::fflush(stdout);
-        m_failures += passed ? 0 : 1;
-    }
-    void settle() {
-        std::this_thread::sleep_for(settleTime);
-        m_x.drain();
-    }
-    void chord(KeySym symbol) {
-        m_x.chord(XK_Control_L, symbol);
-        settle();
-    }
-    void tap(KeySym symbol) {
-        m_x.key(symbol, true);
-        m_x.key(symbol, false);
-        settle();
-    }
-
-    XSession m_x;
-    int m_failures = 0;
-};
-
 struct Program {
     pid_t pid = -1;
     Clock::time_point started;
@@ -342,5 +315,40 @@ inline int quit(XSession& x, const Program& program) {
     waitpid(program.pid, nullptr, 0);
     return -1;
 }
+
+class Script {
+protected:
+    static constexpr auto settleTime = std::chrono::milliseconds(500);
+
+    void check(bool passed, const std::string& what) {
+        std::printf("%s %s\n", passed ? "ok    " : "FAILED", what.c_str());
+        std::fflush(stdout);
+        m_failures += passed ? 0 : 1;
+    }
+    void settle() {
+        std::this_thread::sleep_for(settleTime);
+        m_x.drain();
+    }
+    void chord(KeySym symbol) {
+        m_x.chord(XK_Control_L, symbol);
+        settle();
+    }
+    void tap(KeySym symbol) {
+        m_x.key(symbol, true);
+        m_x.key(symbol, false);
+        settle();
+    }
+
+    // Ctrl+Q (in whichever window has the keyboard, which how names), checked to end the program
+    // with exit code 0.
+    void checkQuits(const Program& program, const std::string& how = "Ctrl+Q") {
+        const int exitCode = quit(m_x, program);
+        check(exitCode == 0,
+              how + " ends the program with exit code 0 (got " + std::to_string(exitCode) + ")");
+    }
+
+    XSession m_x;
+    int m_failures = 0;
+};
 
 } // namespace xprobe

@@ -248,4 +248,16 @@ private:
     Window m_root = 0;
 };
 
+// Starts the program and waits for its play window, which play then names; fails the probe when
+// it does not come up.
+inline Program launchToPlayWindow(XSession& x, Windows& windows, const char* program,
+                                  Window& play) {
+    x.drain();
+    const Program started = launch(program);
+    play = windows.waitForOne("Bopplet", Clock::now() + std::chrono::seconds(20));
+    if (!play)
+        XSession::fail("the play window did not come up");
+    return started;
+}
+
 } // namespace xprobe
