@@ -8,6 +8,7 @@
 #include "framework/MenuBar.h"
 #include "framework/WindowMapping.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -445,6 +446,30 @@ void Window::bindButtonKeys() {
     }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this, press] { press(m_cancelButton); });
+}
+
+bool Window::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress && triggerShortcut(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool Window::triggerShortcut(const QKeyEvent& event) {
+    if (event.isAutoRepeat() || isModifierOnly(event))
+        return false;
+    const QKeySequence keys(
+        QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    std::vector<QAction*> matching;
+    for (QAction* action : actions()) {
+        if (action->isEnabled() && action->shortcuts().contains(keys))
+            matching.push_back(action);
+    }
+    // Two actions on one key are ambiguous: Qt runs neither, and neither does this.
+    if (matching.size() == 1)
+        dispatch("a window's menu shortcut", [&] { matching.front()->trigger(); });
+    return !matching.empty();
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {

@@ -121,6 +121,8 @@ protected:
     // Raised when a close went through: the window is gone for good.
     virtual void eventClose() {}
 
+    // A menu shortcut that reaches the window as a key runs its command and goes no further.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -165,6 +167,11 @@ private:
     // mapped, anew: a window manager forgot whom they belong to when it let this window go.
     void reclaimFloatingWindows();
     Placement* placementOf(QWidget* control);
+    // Qt answers a window's shortcuts only while it counts the window active, but the window
+    // system can hand keys to a window before that: without a window manager the keys go to the
+    // window under the pointer. A key press that comes here and is the shortcut of one of the
+    // window's enabled actions triggers it; true when the key was such a shortcut.
+    bool triggerShortcut(const QKeyEvent& event);
 
     QWidget* m_content = nullptr;
     std::vector<Placement> m_placements;

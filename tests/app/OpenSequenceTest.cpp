@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Startup.h"
+#include "app/WinAbout.h"
 
 #include "RunAsProgram.h"
 
@@ -275,6 +276,30 @@ TEST_F(OpenSequenceTest, MenuShortcutsWorkWhileThePlayWindowHidesItsMenuBar) {
     EXPECT_FALSE(quitCodes.empty());
     EXPECT_EQ(std::count(quitCodes.begin(), quitCodes.end(), 0),
               static_cast<std::ptrdiff_t>(quitCodes.size()));
+}
+
+// Until the window system makes the play window active, Qt answers none of its shortcuts, yet
+// without a window manager the keys already reach it (they go to the window under the pointer).
+TEST_F(OpenSequenceTest, AMenuShortcutThatReachesThePlayWindowBeforeItIsActiveRunsAndDrawsNothing) {
+    saveSettings();
+    start({}, [&] {
+        Bopplet& play = Bopplet::instance();
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        EXPECT_FALSE(play.isActiveWindow());
+        QWidget* canvas = play.Canvas1;
+        framework::CheckBox& rotate = *WinPreferences::instance().RotateLetters;
+        const bool rotated = rotate.value();
+
+        QTest::keyClick(canvas, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_NE(rotate.value(), rotated);
+        QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(WinAbout::exists() && WinAbout::instance().isVisible());
+        EXPECT_TRUE(testing_support::inkedArea(play.Canvas1->layer().image()).isEmpty());
+        return 0;
+    });
 }
 
 // As a new user meets the program with every kind switched on in the preferences window: every
