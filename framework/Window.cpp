@@ -192,6 +192,10 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
         for (Placement& placement : m_placements)
             applyLocks(placement);
     }
+    // A click anywhere on the window brings it forward, as a window manager does; without one
+    // nothing else would.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
+        dispatch("a window brought forward by a click", [this] { raiseInFront(); });
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -295,9 +299,16 @@ void Window::reclaimFloatingWindows() {
 
 void Window::raiseInFront() {
     raise();
+    // A floating window that belongs to another window stays where it is: the window brought
+    // forward, which the user asked for or clicked, stands above it.
+    const QWindow* handle = windowHandle();
     for (Window* window : windowOrder()) {
-        if (window != this && window->isVisible() &&
-            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        if (window == this || !window->isVisible() ||
+            !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            continue;
+        const QWindow* owner =
+            window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
+        if (!owner || owner == handle)
             window->raise();
     }
 }
@@ -363,6 +374,9 @@ void Window::setVisible(bool visible) {
     const bool hides = !visible && isVisible();
     QMainWindow::setVisible(visible);
     if (visible) {
+        // Sees the clicks on every control of the window; installing it again changes nothing.
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
         moveToFront();
         reclaimFloatingWindows();
         checkOnScreenSoon(onScreenAttempts);

@@ -145,8 +145,8 @@ private:
     void applyLocks(Placement& placement) const;
     void moveToFront();
     void showIfPending();
-    // Raises the window, then the floating windows over it, which a window manager would keep
-    // there.
+    // Raises the window, then the floating windows that belong to it or to no window, which a
+    // window manager would keep above it.
     void raiseInFront();
     // Asks the window system for the keyboard every time: a window hidden and shown again may
     // still count as active in Qt while the keyboard has gone elsewhere, and activateWindow()
