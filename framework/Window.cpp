@@ -6,6 +6,7 @@
 #include "framework/Guard.h"
 #include "framework/KeyText.h"
 #include "framework/MenuBar.h"
+#include "framework/ScreenFit.h"
 #include "framework/WindowMapping.h"
 
 #include <QAction>
@@ -17,6 +18,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
@@ -147,6 +151,54 @@ void Window::centreOnScreen() {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
+}
+
+QMargins Window::currentFrameMargins() const {
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void Window::fitOnScreen() {
+    // A window that can be resized is the user's, or the window manager's, to fit.
+    if (m_resizable || m_keepsFullScreen || isMinimized())
+        return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    m_fittedFrame = currentFrameMargins();
+    // The window asks for its content and menu bar whole.
+    const int menuHeight = isMenuBarVisible() ? menuBar()->sizeHint().height() : 0;
+    const QSize wanted = m_content->size() + QSize(0, menuHeight);
+    const ScreenFit fit =
+        fitIntoArea(screen->availableGeometry(), m_fittedFrame, wanted, pos(),
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    if (fit.scrolls)
+        scrollContent();
+    if (size() != fit.clientSize)
+        setFixedSize(fit.clientSize);
+    if (fit.framePosition != pos())
+        move(fit.framePosition);
+}
+
+void Window::bringDefaultButtonIntoView() {
+    if (m_scrollArea && m_defaultButton)
+        m_scrollArea->ensureWidgetVisible(m_defaultButton);
+}
+
+void Window::scrollContent() {
+    if (m_scrollArea)
+        return;
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    // The keys stay with the controls: the area scrolls by its bars and the wheel.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    QWidget* content = takeCentralWidget();
+    const QSize contentSize = content->size();
+    m_scrollArea->setWidget(content);
+    content->resize(contentSize);
+    setCentralWidget(m_scrollArea);
 }
 
 int Window::controlCount() const {
@@ -372,11 +424,17 @@ void Window::setVisible(bool visible) {
             window->showIfPending();
     }
     const bool hides = !visible && isVisible();
+    if (visible)
+        fitOnScreen();
     QMainWindow::setVisible(visible);
     if (visible) {
         // Sees the clicks on every control of the window; installing it again changes nothing.
         if (QWindow* handle = windowHandle())
             handle->installEventFilter(this);
+        // A window made just now may have learnt its frame only as it went on screen.
+        if (currentFrameMargins() != m_fittedFrame)
+            fitOnScreen();
+        bringDefaultButtonIntoView();
         moveToFront();
         reclaimFloatingWindows();
         checkOnScreenSoon(onScreenAttempts);
@@ -467,7 +525,20 @@ bool Window::event(QEvent* event) {
         event->accept();
         return true;
     }
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // A window manager frames the window once it is on screen, and the frame may take it past
+    // the screen's edge. The user's own moves leave the frame as it was.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() &&
+        currentFrameMargins() != m_fittedFrame)
+        QTimer::singleShot(0, this, [this] {
+            dispatch("a window kept on its screen", [this] {
+                if (!isVisible() || currentFrameMargins() == m_fittedFrame)
+                    return;
+                fitOnScreen();
+                bringDefaultButtonIntoView();
+            });
+        });
+    return handled;
 }
 
 bool Window::triggerShortcut(const QKeyEvent& event) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPushButton;
+class QScrollArea;
 
 namespace framework {
 
@@ -52,6 +53,10 @@ public:
     void setHasCloseBox(bool on);
     // Places the window in the middle of the main screen's available area.
     void centreOnScreen();
+    // Whether the window's content scrolls: a window that is not resizable and too large for its
+    // screen's available area is shown smaller, wholly inside it, frame included, and its content
+    // scrolls, with the default button in view. A window that fits has the size it asked for.
+    bool contentScrolls() const { return m_scrollArea != nullptr; }
     // The placed controls that still exist, in the order they were placed, counted from 0.
     int controlCount() const;
     // Throws OutOfBoundsException for an index outside 0 to controlCount() - 1.
@@ -153,6 +158,15 @@ private:
     // would then ask for nothing.
     void takeKeyboard();
     void keepFullScreen();
+    // Makes a window that is not resizable lie wholly inside its screen's available area, frame
+    // included, as it is shown, and again once the window manager has framed it.
+    void fitOnScreen();
+    // The frame's margins as Qt knows them now: none before a window manager has framed it.
+    QMargins currentFrameMargins() const;
+    // Puts the content into a scroll area, once.
+    void scrollContent();
+    // Scrolls the content so that the default button shows, when it scrolls.
+    void bringDefaultButtonIntoView();
     // On X11 a window hidden and shown again before the window manager has taken in the hiding
     // can stay off screen: the manager takes the new map for the window it still holds, then
     // lets the window go. A window shown there is looked at again shortly after; one that is
@@ -193,6 +207,9 @@ private:
     // Hidden by the check that it is on screen, to be shown again by it.
     bool m_reshowPending = false;
     bool m_keepsFullScreen = false;
+    // The frame margins that the window was last fitted with.
+    QMargins m_fittedFrame;
+    QScrollArea* m_scrollArea = nullptr;
     // Ends before the drawing surface it prepares goes with the window.
     std::jthread m_surfacePreparation;
 };

@@ -1,14 +1,23 @@
-// How windows share the screen and the keyboard: the window brought forward or clicked stands
-// above floating windows that belong to another, and a menu shortcut reaches its command even
-// before the window counts as active.
+// How windows share the screen and the keyboard: a window lies wholly inside the screen's
+// available area, the window brought forward or clicked stands above floating windows that belong
+// to another, and a menu shortcut reaches its command even before the window counts as active.
 
+#include "framework/ScreenFit.h"
 #include "framework/Window.h"
 
 #include "framework/PushButton.h"
+#include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +25,15 @@
 #include <vector>
 
 namespace {
+
+struct FitCase {
+    const char* what;
+    QRect area;
+    QMargins frame;
+    QSize wanted;
+    QPoint position;
+    framework::ScreenFit expected;
+};
 
 // Follows the order in which top-level windows are raised, as an X server stacks them without a
 // window manager: the window raised last is on top.
@@ -25,8 +43,6 @@ public:
         window.installEventFilter(this);
         m_order.push_back(&window);
     }
-    // Bottom to top.
-    const std::vector<QWidget*>& order() const { return m_order; }
     bool isAbove(const QWidget& upper, const QWidget& lower) const {
         const auto place = [this](const QWidget& window) {
             return std::find(m_order.begin(), m_order.end(), &window) - m_order.begin();
@@ -57,6 +73,115 @@ QAction* addShortcut(QWidget& window, const char* keys) {
 }
 
 } // namespace
+
+TEST(ScreenFit, AWindowThatFitsKeepsItsSizeAndOneThatDoesNotScrollsInsideTheArea) {
+    const QRect netbook(0, 0, 1024, 600);
+    const QMargins frame(1, 23, 1, 4);
+    const FitCase cases[] = {
+        {"fits where it stands",
+         {0, 0, 1280, 800},
+         frame,
+         {552, 681},
+         {364, 49},
+         {{552, 681}, {364, 49}, false}},
+        {"fits, moved in from past the bottom",
+         {0, 0, 1280, 800},
+         frame,
+         {552, 681},
+         {364, 200},
+         {{552, 681}, {364, 800 - 708}, false}},
+        {"too tall: the area's height, a scroll bar beside",
+         netbook,
+         frame,
+         {552, 681},
+         {236, -41},
+         {{552 + 15, 600 - 27}, {236, 0}, true}},
+        {"too tall below a panel",
+         {0, 32, 800, 568},
+         frame,
+         {552, 681},
+         {124, -41},
+         {{552 + 15, 568 - 27}, {124, 32}, true}},
+        {"no frame yet", netbook, {}, {552, 681}, {236, -41}, {{567, 600}, {236, 0}, true}},
+        {"too wide and too tall",
+         {0, 0, 500, 400},
+         {},
+         {552, 681},
+         {-26, -140},
+         {{500, 400}, {0, 0}, true}},
+        {"too wide only: a scroll bar below",
+         {0, 0, 500, 800},
+         {},
+         {552, 300},
+         {10, 10},
+         {{500, 315}, {0, 10}, true}},
+    };
+    for (const FitCase& fitCase : cases) {
+        const framework::ScreenFit fit = framework::fitIntoArea(
+            fitCase.area, fitCase.frame, fitCase.wanted, fitCase.position, 15);
+        EXPECT_EQ(fit.clientSize, fitCase.expected.clientSize) << fitCase.what;
+        EXPECT_EQ(fit.framePosition, fitCase.expected.framePosition) << fitCase.what;
+        EXPECT_EQ(fit.scrolls, fitCase.expected.scrolls) << fitCase.what;
+        const QRect frameRect(fit.framePosition, fit.clientSize.grownBy(fitCase.frame));
+        EXPECT_TRUE(fitCase.area.contains(frameRect)) << fitCase.what;
+    }
+}
+
+// The test screen is 800 x 800: a window of a fixed size taller than that, with a menu bar and
+// its OK button at the bottom, as the preferences window has them.
+TEST(Window, AWindowTooLargeForTheScreenLiesInsideItScrollsAndShowsItsDefaultButton) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    framework::Window tall;
+    auto* bar = new QMenuBar(&tall);
+    bar->addMenu(QStringLiteral("File"));
+    tall.QMainWindow::setMenuBar(bar);
+    tall.setContentSize(552, 900);
+    tall.setResizable(false);
+    auto* ok = new framework::PushButton();
+    tall.place(ok, {450, 860, 80, 20}, framework::Lock::Left | framework::Lock::Top);
+    auto* top = new framework::PushButton();
+    tall.place(top, {20, 14, 80, 20}, framework::Lock::Left | framework::Lock::Top);
+    tall.setDefaultButton(ok);
+    tall.centreOnScreen();
+
+    for (int round = 0; round < 2; ++round) {
+        tall.showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tall));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(tall.frameGeometry()))
+            << tall.frameGeometry().y() << " + " << tall.frameGeometry().height();
+        EXPECT_TRUE(tall.contentScrolls());
+        EXPECT_EQ(tall.content()->size(), QSize(552, 900));
+        // The button shows whole and takes a click; the mouse reaches the top by scrolling.
+        auto* scroll = tall.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const QRect shown = scroll->viewport()->rect();
+        const auto inView = [&](const QWidget* control) {
+            return shown.contains(
+                QRect(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size()));
+        };
+        EXPECT_TRUE(inView(ok)) << round;
+        EXPECT_FALSE(inView(top)) << round;
+        QSignalSpy clicked(ok, &QPushButton::clicked);
+        QTest::mouseClick(tall.windowHandle(), Qt::LeftButton, {},
+                          ok->mapTo(&tall, QPoint(40, 10)));
+        EXPECT_EQ(clicked.count(), 1) << round;
+        scroll->verticalScrollBar()->setValue(0);
+        EXPECT_TRUE(inView(top)) << round;
+        tall.hide();
+    }
+
+    // A window that fits keeps the size it asked for, and where it stands.
+    framework::Window small;
+    small.setContentSize(300, 200);
+    small.setResizable(false);
+    small.move(40, 50);
+    small.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    EXPECT_FALSE(small.contentScrolls());
+    EXPECT_EQ(small.size(), QSize(300, 200));
+    EXPECT_EQ(small.pos(), QPoint(40, 50));
+}
 
 // Without a window manager the X server stacks windows as the program raises them.
 TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother) {
