@@ -6,7 +6,8 @@
 //       about window, and neither draws an object; a key closes the about window, and Ctrl+Q
 //       ends the program with exit code 0.
 //   race STARTS: STARTS starts, each with the keyboard following the pointer and Ctrl+R at a
-//       random moment from 0 to 0.3 s after the play window is mapped; every time rotation must
+//       random moment from 0 to 0.3 s after the play window is mapped, most of them within its
+//       first milliseconds, before the program takes the keyboard; every time rotation must
 //       be on, nothing drawn, and Ctrl+Q must end the program with exit code 0. The probe says
 //       how often Ctrl+R came before the program had taken the keyboard. The caller keeps the
 //       processor busy meanwhile.
@@ -24,6 +25,7 @@
 #include "XWindows.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,9 @@ constexpr auto saveTimeout = std::chrono::seconds(3);
 // are on screen.
 constexpr auto settlingTime = std::chrono::milliseconds(1500);
 constexpr int latestKeyMs = 300;
+// The program takes the keyboard within a few milliseconds of the map, so the moments are drawn
+// as the cube of a uniform share of latestKeyMs: about a quarter of them fall in the first 6 ms.
+constexpr double earlyMomentsPower = 3;
 
 class Probe : xprobe::Script {
 public:
@@ -140,7 +145,7 @@ int Probe::race(int starts) {
     std::printf("%d starts, Ctrl+R from 0 to %d ms after the play window is mapped (seed %u)\n",
                 starts, latestKeyMs, seed);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(0, latestKeyMs);
+    std::uniform_real_distribution<double> share(0, 1);
     int rotated = 0;
     int clean = 0;
     int ended = 0;
@@ -149,7 +154,8 @@ int Probe::race(int starts) {
         const xprobe::Program started = start();
         if (!m_x.waitForMapped("Bopplet", Clock::now() + std::chrono::seconds(20)))
             XSession::fail("the play window did not come up");
-        const int delay = delayMs(random);
+        const int delay =
+            static_cast<int>(std::lround(latestKeyMs * std::pow(share(random), earlyMomentsPower)));
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         const bool early = m_x.keyboardFollowsPointer();
         m_x.chord(XK_Control_L, XK_r);
