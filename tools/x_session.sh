@@ -25,6 +25,14 @@ run_in_xvfb() {
     fi
 }
 
+# Runs the command that follows $1 inside a new Xvfb whose screen is $1, as run_in_xvfb does, and
+# answers its exit code: for the scripts that check several screen sizes, one server each.
+run_with_xvfb() {
+    local screen=$1
+    shift
+    env BOPPLET_IN_XVFB=1 xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$@"
+}
+
 # A new user, with nothing saved yet: home, data, settings and runtime folders in a temporary
 # folder that goes when the script ends, the program on X and on the dummy audio driver unless
 # another is set. settings_file is where the program keeps its settings file.

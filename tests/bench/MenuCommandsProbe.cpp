@@ -7,10 +7,7 @@
 // Usage: bopplet_commands_probe PROGRAM SETTINGS_FILE OUTDIR
 
 // Qt before Xlib, whose macros (Bool, ...) break Qt's headers.
-#include "services/SettingsScrambler.h"
-
-#include <QByteArray>
-#include <QFile>
+#include "SavedSettings.h"
 
 #include "XProbe.h"
 
@@ -26,8 +23,6 @@ using xprobe::Clock;
 using xprobe::XSession;
 
 constexpr auto startTimeout = std::chrono::seconds(20);
-constexpr int fillerLines = 1000;
-constexpr int keyLines = 28;
 // The legend of command keys in the play window's bottom-right corner, with a margin.
 constexpr int legendWidth = 110;
 constexpr int legendHeight = 130;
@@ -58,20 +53,7 @@ private:
         }
         return other;
     }
-    // The value that the settings file holds for key: "True", "False", or empty.
-    std::string saved(const char* key) {
-        QFile file(m_settingsFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        const QByteArray prefix = QByteArray(key) + '=';
-        for (int line = fillerLines; line < fillerLines + keyLines && line < lines.size(); ++line) {
-            const QByteArray plain = commonWE::getDecryptSimple(lines[line]);
-            if (plain.startsWith(prefix))
-                return plain.mid(prefix.size()).toStdString();
-        }
-        return {};
-    }
+    std::string saved(const char* key) { return xprobe::savedSetting(m_settingsFile, key); }
 
     void wipeClean();
     void switches();

@@ -1,10 +1,12 @@
 #pragma once
 
 // What the probes that drive the real program in an X server share: a connection that types and
-// clicks through the XTest extension and watches the screen through the Damage extension, and
-// the program's start and its end by Ctrl+Q.
+// clicks through the XTest extension and watches the screen through the Damage extension, the
+// search of a screenshot for a picture, and the program's start and its end by Ctrl+Q.
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <X11/Xlib.h>
@@ -142,6 +144,15 @@ public:
         return waitFor(deadline, [this](const XEvent& event) { return isDamage(event); });
     }
 
+    // Waits for a top-level window that bears title to be mapped; the time it was, or nothing at
+    // the deadline.
+    std::optional<Clock::time_point> waitForMapped(const std::string& title,
+                                                   Clock::time_point deadline) {
+        return waitFor(deadline, [this, &title](const XEvent& event) {
+            return event.type == MapNotify && nameOf(event.xmap.window) == title;
+        });
+    }
+
     // Waits for a window of the screen's size to be mapped, then for the first damage after it.
     std::optional<Clock::time_point> waitForFullScreenPainted(Clock::time_point deadline) {
         const auto mapped = waitFor(deadline, [this](const XEvent& event) {
@@ -159,6 +170,10 @@ public:
     void key(KeySym symbol, bool press) {
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, symbol), press ? True : False,
                           CurrentTime);
+        XFlush(m_display);
+    }
+    void movePointer(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
         XFlush(m_display);
     }
     void click(int x, int y) {
@@ -199,6 +214,21 @@ public:
         return topLevelOf(m_display, focus);
     }
 
+    // Lets the keyboard go to whichever window the pointer is in, as an X server without a window
+    // manager does until a program asks for the keyboard.
+    void letKeyboardFollowPointer() {
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    // Whether the keyboard follows the pointer (see letKeyboardFollowPointer).
+    bool keyboardFollowsPointer() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        return focus == PointerRoot;
+    }
+
     QImage screenshot() {
         XImage* image = XGetImage(m_display, m_root, 0, 0, static_cast<unsigned>(m_width),
                                   static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
@@ -223,14 +253,21 @@ public:
     void forgetMappedWindows() { m_mapped.clear(); }
 
 private:
+    std::string nameOf(Window window) {
+        char* name = nullptr;
+        std::string found;
+        if (XFetchName(m_display, window, &name) && name) {
+            found = name;
+            XFree(name);
+        }
+        return found;
+    }
+
     void note(const XEvent& event) {
         if (event.type != MapNotify)
             return;
-        char* name = nullptr;
-        XFetchName(m_display, event.xmap.window, &name);
-        m_mapped.emplace_back(name ? name : "(no name)");
-        if (name)
-            XFree(name);
+        const std::string name = nameOf(event.xmap.window);
+        m_mapped.push_back(name.empty() ? "(no name)" : name);
     }
 
     bool isDamage(const XEvent& event) const { return event.type == m_damageEvent + XDamageNotify; }
@@ -262,6 +299,53 @@ private:
     int m_height = 0;
     std::vector<std::string> m_mapped;
 };
+
+// Asks condition every pollTime until it holds or the deadline passes; answers whether it held.
+template <class Condition> bool waitUntil(Clock::time_point deadline, Condition condition) {
+    constexpr auto pollTime = std::chrono::milliseconds(50);
+    for (;;) {
+        if (condition())
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pollTime);
+    }
+}
+
+// Where picture shows inside area of screen: the top-left corner of its closest match, when no
+// more than a small share of its pixels differ there by more than a shade (a hover's or an
+// anti-aliasing's); nothing when it does not show.
+inline std::optional<QPoint> findPicture(const QImage& screen, const QImage& picture,
+                                         const QRect& area) {
+    constexpr int shadeTolerance = 32;
+    constexpr int mismatchPercent = 3;
+    const QImage seen = screen.convertToFormat(QImage::Format_RGB32);
+    const QImage wanted = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area & seen.rect();
+    const auto differs = [](QRgb one, QRgb other) {
+        return std::abs(qRed(one) - qRed(other)) > shadeTolerance ||
+               std::abs(qGreen(one) - qGreen(other)) > shadeTolerance ||
+               std::abs(qBlue(one) - qBlue(other)) > shadeTolerance;
+    };
+    std::optional<QPoint> best;
+    int fewest = wanted.width() * wanted.height() * mismatchPercent / 100 + 1;
+    for (int top = inside.top(); top + wanted.height() <= inside.bottom() + 1; ++top) {
+        for (int left = inside.left(); left + wanted.width() <= inside.right() + 1; ++left) {
+            int mismatches = 0;
+            for (int y = 0; y < wanted.height() && mismatches < fewest; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(seen.constScanLine(top + y));
+                const auto* wantedRow = reinterpret_cast<const QRgb*>(wanted.constScanLine(y));
+                for (int x = 0; x < wanted.width() && mismatches < fewest; ++x)
+                    mismatches += differs(row[left + x], wantedRow[x]) ? 1 : 0;
+            }
+            if (mismatches < fewest) {
+                fewest = mismatches;
+                best = QPoint(left, top);
+            }
+        }
+    }
+    return best;
+}
 
 // The base of a probe that types its script and checks what the program did: each check is
 // printed as it is made, and every key gets the time the program needs to act on it (a repaint,

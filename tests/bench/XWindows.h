@@ -21,6 +21,14 @@ struct Rect {
     int y = 0;
     int width = 0;
     int height = 0;
+
+    QRect toQRect() const { return {x, y, width, height}; }
+    bool contains(const Rect& other) const { return toQRect().contains(other.toQRect()); }
+    // As "552x681 at (364,59)".
+    std::string text() const {
+        return std::to_string(width) + "x" + std::to_string(height) + " at (" + std::to_string(x) +
+               "," + std::to_string(y) + ")";
+    }
 };
 
 // What a probe asks the X server about the program's windows, on a connection of its own. With
@@ -39,10 +47,13 @@ public:
     }
     ~Windows() { XCloseDisplay(m_display); }
 
-    // The name of the running window manager, or empty when none runs.
+    // The name of the running window manager, or empty when none runs. A window manager that
+    // has gone may have left its announcement on the root window, naming its window that went
+    // with it.
     std::string windowManager() {
         const std::vector<unsigned long> check = property(m_root, "_NET_SUPPORTING_WM_CHECK");
-        if (check.empty())
+        XWindowAttributes attributes;
+        if (check.empty() || !XGetWindowAttributes(m_display, check[0], &attributes))
             return {};
         char* name = nullptr;
         std::string found = "unnamed";
@@ -97,11 +108,20 @@ public:
         return {x, y, attributes.width, attributes.height};
     }
 
+    // The place of the window with its frame: the window manager's frame around it when one
+    // runs, the window itself without one.
+    Rect frameRect(Window window) { return rect(topLevel(window)); }
+
+    Rect screenRect() {
+        const Screen* screen = DefaultScreenOfDisplay(m_display);
+        return {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
+    }
+
     bool coversTheScreen(Window window) {
         const Rect place = rect(window);
-        const Screen* screen = DefaultScreenOfDisplay(m_display);
-        return place.x == 0 && place.y == 0 && place.width == WidthOfScreen(screen) &&
-               place.height == HeightOfScreen(screen);
+        const Rect screen = screenRect();
+        return place.x == 0 && place.y == 0 && place.width == screen.width &&
+               place.height == screen.height;
     }
 
     // The window fills the screen, in the window manager's full-screen state when one runs.
@@ -168,7 +188,11 @@ public:
 
     // The window manager's own order of its windows (_NET_CLIENT_LIST_STACKING), bottom to top,
     // by title; empty without a window manager.
-    std::vector<Window> managerStacking() { return property(m_root, "_NET_CLIENT_LIST_STACKING"); }
+    std::vector<Window> managerStacking() {
+        if (windowManager().empty())
+            return {};
+        return property(m_root, "_NET_CLIENT_LIST_STACKING");
+    }
     std::string managerStackingNames() {
         std::string names;
         for (const Window window : managerStacking())

@@ -181,6 +181,8 @@ TEST(TextOutputStream, AWriteKilledAsItPutsItsFileInPlaceLeavesOneFileThatTheNex
 }
 
 TEST(TextOutputStream, ASecondStreamWaitsForTheFirstAndIsRefusedOnlyWhenTheFirstWritesOnTooLong) {
+    // A generous deadline for a refusal that the wait of about a second should bring.
+    constexpr std::chrono::seconds refusedWriteDeadline{3};
     const QTemporaryDir folder;
     const FolderItem file(folder.filePath(QStringLiteral("settings")));
     const struct {
@@ -205,7 +207,9 @@ TEST(TextOutputStream, ASecondStreamWaitsForTheFirstAndIsRefusedOnlyWhenTheFirst
             (void)first->close();
         });
         QString failure;
+        const auto start = std::chrono::steady_clock::now();
         framework::Handle<TextOutputStream> second = TextOutputStream::create(file, &failure);
+        const auto waited = std::chrono::steady_clock::now() - start;
         secondDone = true;
         closer.join();
         EXPECT_EQ(second.isNil(), !firstCloses) << what;
@@ -214,6 +218,10 @@ TEST(TextOutputStream, ASecondStreamWaitsForTheFirstAndIsRefusedOnlyWhenTheFirst
             EXPECT_TRUE(second->close()) << what;
         } else {
             EXPECT_EQ(failure, QStringLiteral("another save of the file is under way")) << what;
+            // Refused only once the whole wait is over, and then at once: the caller, often the
+            // event loop's thread, is held for a moment, never for seconds on end.
+            EXPECT_GE(waited, TextOutputStream::otherWriteWait) << what;
+            EXPECT_LT(waited, refusedWriteDeadline) << what;
         }
         EXPECT_EQ(readBytes(file.path()), expected) << what;
         EXPECT_EQ(entries(folder.path()), QStringList{"settings"}) << what;
