@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QTest>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +118,7 @@ TEST(TransientParentOnX11, AFullScreenWindowLetGoComesBackWithItsFloatingWindow)
     ASSERT_TRUE(x.isOpen());
     FloatingOverFullScreen windows;
     // Nothing has let the event loop run since the show, so the check that the full-screen window
-    // is on screen is still to come.
+    // is on screen is still to come; the server takes in the program's maps before the changes.
     syncProgramsConnection();
     x.unmap(windows.full);
     x.forgetTransientParent(windows.floating);
