@@ -1,0 +1,129 @@
+#include "framework/Window.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// How long the X server may take to show what the program asked of it.
+constexpr int deadlineMs = 3000;
+
+// A connection of the test's own to the X server, as a window manager has: what it reads is what
+// the server holds, and what it changes the program learns only from the server.
+class XConnection {
+public:
+    XConnection() : m_display(XOpenDisplay(nullptr), &XCloseDisplay) {}
+    bool isOpen() const { return m_display != nullptr; }
+
+    // The window that window's WM_TRANSIENT_FOR names; 0 for none.
+    ::Window transientParentOf(const QWidget& window) const {
+        ::Window parent = 0;
+        if (XGetTransientForHint(m_display.get(), idOf(window), &parent) == 0)
+            return 0;
+        return parent;
+    }
+    bool isMapped(const QWidget& window) const {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display.get(), idOf(window), &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }
+    // As a window manager that forgot whom window belongs to.
+    void forgetTransientParent(const QWidget& window) {
+        XDeleteProperty(m_display.get(), idOf(window), XA_WM_TRANSIENT_FOR);
+        XSync(m_display.get(), False);
+    }
+    // As a window manager that let window go.
+    void unmap(const QWidget& window) {
+        XUnmapWindow(m_display.get(), idOf(window));
+        XSync(m_display.get(), False);
+    }
+
+private:
+    static ::Window idOf(const QWidget& window) { return static_cast<::Window>(window.winId()); }
+
+    std::unique_ptr<Display, decltype(&XCloseDisplay)> m_display;
+};
+
+// Waits until the X server has taken in everything that the program has asked of it so far.
+void syncProgramsConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    XSync(x11->display(), False);
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, deadlineMs);
+}
+
+// A full-screen window with a floating window, the messages window's kind, shown over it.
+struct FloatingOverFullScreen {
+    FloatingOverFullScreen() {
+        floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        floating.setAttribute(Qt::WA_ShowWithoutActivating);
+        floating.setContentSize(300, 200);
+        full.enterFullScreen();
+        floating.showWindow();
+    }
+    ::Window fullId() const { return static_cast<::Window>(full.winId()); }
+
+    framework::Window full;
+    framework::Window floating;
+};
+
+} // namespace
+
+// The window manager reads whom the floating window belongs to from the server: the program
+// writes it there again whenever the manager may have forgotten it.
+TEST(TransientParentOnX11, TheFloatingWindowIsAnnouncedAgainOnTheServer) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    FloatingOverFullScreen windows;
+    const auto belongsToFull = [&] {
+        return x.transientParentOf(windows.floating) == windows.fullId();
+    };
+    ASSERT_TRUE(waitFor(belongsToFull));
+
+    const struct {
+        const char* what;
+        std::function<void()> comeAndGo;
+    } cases[] = {
+        {"the full-screen window hides and shows again",
+         [&] {
+             windows.full.hide();
+             windows.full.showWindow();
+         }},
+        {"the floating window shows again", [&] { windows.floating.showWindow(); }},
+    };
+    for (const auto& testCase : cases) {
+        x.forgetTransientParent(windows.floating);
+        testCase.comeAndGo();
+        EXPECT_TRUE(waitFor(belongsToFull)) << testCase.what;
+    }
+}
+
+// A full-screen window that the server holds unmapped shortly after its show (a window manager
+// let it go) is shown again, and the floating window is announced as its own once more.
+TEST(TransientParentOnX11, AFullScreenWindowLetGoComesBackWithItsFloatingWindow) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    FloatingOverFullScreen windows;
+    // Nothing has let the event loop run since the show, so the check that the full-screen window
+    // is on screen is still to come; the server takes in the program's maps before the changes.
+    syncProgramsConnection();
+    x.unmap(windows.full);
+    x.forgetTransientParent(windows.floating);
+
+    EXPECT_TRUE(waitFor([&] { return x.isMapped(windows.full); }));
+    EXPECT_TRUE(waitFor([&] { return x.transientParentOf(windows.floating) == windows.fullId(); }));
+    EXPECT_TRUE(windows.floating.isVisible());
+}
