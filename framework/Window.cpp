@@ -316,7 +316,7 @@ void Window::showWindow() {
 }
 
 void Window::floatAboveFullScreenWindow() {
-    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    if (!isFloating())
         return;
     const auto fullScreen =
         std::find_if(windowOrder().begin(), windowOrder().end(), [this](const Window* window) {
@@ -350,19 +350,32 @@ void Window::reclaimFloatingWindows() {
 }
 
 void Window::raiseInFront() {
+    keepAbove(true);
     raise();
-    // A floating window that belongs to another window stays where it is: the window brought
-    // forward, which the user asked for or clicked, stands above it.
+    // A floating window that belongs to another window stays where it is, and lets a window
+    // manager stack it among the others: the window brought forward, which the user asked for
+    // or clicked, stands above it.
     const QWindow* handle = windowHandle();
     for (Window* window : windowOrder()) {
-        if (window == this || !window->isVisible() ||
-            !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        if (window == this || !window->isVisible())
             continue;
         const QWindow* owner =
             window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
-        if (!owner || owner == handle)
+        const bool belongsHere = !owner || owner == handle;
+        window->keepAbove(belongsHere);
+        if (belongsHere && window->isFloating())
             window->raise();
     }
+}
+
+bool Window::isFloating() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void Window::keepAbove(bool on) {
+    QWindow* handle = windowHandle();
+    if (isFloating() && handle && handle->flags().testFlag(Qt::WindowStaysOnTopHint) != on)
+        handle->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
 void Window::takeKeyboard() {

@@ -151,8 +151,14 @@ private:
     void moveToFront();
     void showIfPending();
     // Raises the window, then the floating windows that belong to it or to no window, which a
-    // window manager would keep above it.
+    // window manager would keep above it; those that belong to another window stop asking the
+    // window manager to stay above the rest until their own window comes forward again.
     void raiseInFront();
+    // A floating window asks to stay above other windows: it shows over a full-screen window.
+    bool isFloating() const;
+    // Asks the window manager to keep a floating window above the windows that do not float, or
+    // no longer; nothing for other windows.
+    void keepAbove(bool on);
     // Asks the window system for the keyboard every time: a window hidden and shown again may
     // still count as active in Qt while the keyboard has gone elsewhere, and activateWindow()
     // would then ask for nothing.

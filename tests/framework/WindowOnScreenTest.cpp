@@ -206,19 +206,28 @@ TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother
     ASSERT_EQ(floating.windowHandle()->transientParent(), full.windowHandle());
     EXPECT_TRUE(stacking.isAbove(floating, full));
 
+    // A window manager keeps a window that asks to stay above all others there.
+    const auto keptAbove = [&] {
+        return floating.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    EXPECT_TRUE(keptAbove());
     asked.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&asked));
     EXPECT_TRUE(stacking.isAbove(asked, floating)) << "the window asked for";
+    EXPECT_FALSE(keptAbove()) << "the window asked for";
     // A new message brings the floating window forward again, and a click on a control of the
     // other window brings that back above it.
     floating.showWindow();
     EXPECT_TRUE(stacking.isAbove(floating, asked));
+    EXPECT_TRUE(keptAbove());
     QTest::mouseClick(asked.windowHandle(), Qt::LeftButton, {}, box->mapTo(&asked, QPoint(5, 5)));
     EXPECT_TRUE(stacking.isAbove(asked, floating)) << "the window clicked";
+    EXPECT_FALSE(keptAbove()) << "the window clicked";
     // The full-screen window clicked or brought forward keeps its own floating window above it.
     QTest::mouseClick(full.windowHandle(), Qt::LeftButton, {}, QPoint(400, 300));
     EXPECT_TRUE(stacking.isAbove(full, asked));
     EXPECT_TRUE(stacking.isAbove(floating, full));
+    EXPECT_TRUE(keptAbove());
     asked.hide();
     full.showWindow();
     EXPECT_TRUE(stacking.isAbove(floating, full));
