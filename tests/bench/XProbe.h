@@ -63,6 +63,17 @@ inline void collectViewable(Display* display, Window parent, const char* title, 
         XFree(children);
 }
 
+// The window's title, empty when it has none.
+inline std::string windowName(Display* display, Window window) {
+    char* name = nullptr;
+    std::string found;
+    if (XFetchName(display, window, &name) && name) {
+        found = name;
+        XFree(name);
+    }
+    return found;
+}
+
 // The child of the root window that holds window (window itself when it is one), or 0 when
 // window has gone.
 inline Window topLevelOf(Display* display, Window window) {
@@ -253,15 +264,7 @@ public:
     void forgetMappedWindows() { m_mapped.clear(); }
 
 private:
-    std::string nameOf(Window window) {
-        char* name = nullptr;
-        std::string found;
-        if (XFetchName(m_display, window, &name) && name) {
-            found = name;
-            XFree(name);
-        }
-        return found;
-    }
+    std::string nameOf(Window window) { return windowName(m_display, window); }
 
     void note(const XEvent& event) {
         if (event.type != MapNotify)

@@ -218,15 +218,7 @@ private:
     // The root window's child that holds window.
     Window topLevel(Window window) { return topLevelOf(m_display, window); }
 
-    std::string nameOf(Window window) {
-        char* name = nullptr;
-        std::string found;
-        if (XFetchName(m_display, window, &name) && name) {
-            found = name;
-            XFree(name);
-        }
-        return found;
-    }
+    std::string nameOf(Window window) { return windowName(m_display, window); }
 
     // The first title found in window or below it.
     std::string titleWithin(Window window) {
