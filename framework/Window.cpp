@@ -541,8 +541,8 @@ bool Window::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     // A window manager frames the window once it is on screen, and the frame may take it past
     // the screen's edge. The user's own moves leave the frame as it was.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() &&
-        currentFrameMargins() != m_fittedFrame)
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_resizable &&
+        isVisible() && currentFrameMargins() != m_fittedFrame)
         QTimer::singleShot(0, this, [this] {
             dispatch("a window kept on its screen", [this] {
                 if (!isVisible() || currentFrameMargins() == m_fittedFrame)
