@@ -70,7 +70,6 @@ private:
     void followPointer(const char* before);
     void rotate();
     void about();
-    int finish(const char* summary);
 
     xprobe::Windows m_windows;
     const char* m_program;
@@ -122,11 +121,6 @@ void Probe::about() {
           "a key closes the about window");
 }
 
-int Probe::finish(const char* summary) {
-    std::printf("%s\n", m_failures == 0 ? summary : "some checks failed");
-    return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
-}
-
 int Probe::settled() {
     const xprobe::Program started = start();
     if (!m_windows.waitForOne("Bopplet", Clock::now() + std::chrono::seconds(20)))
@@ -137,7 +131,7 @@ int Probe::settled() {
     about();
     followPointer("Ctrl+Q");
     checkQuits(started);
-    return finish("the shortcuts acted before the program took the keyboard");
+    return verdict("the shortcuts acted before the program took the keyboard");
 }
 
 int Probe::race(int starts) {
@@ -179,7 +173,7 @@ int Probe::race(int starts) {
     check(clean == starts, "Ctrl+R drew nothing in " + std::to_string(clean) + of);
     check(ended == starts,
           "Ctrl+Q ended the program with exit code 0 in " + std::to_string(ended) + of);
-    return finish("Ctrl+R acted at every start");
+    return verdict("Ctrl+R acted at every start");
 }
 
 } // namespace

@@ -160,8 +160,7 @@ int Probe::run(const char* program) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     check(exitCode == 0, "Ctrl+Q ends the program with exit code 0 (it took " +
                              std::to_string(took.count()) + " ms, with its goodbye sound)");
-    std::printf("%s\n", m_failures == 0 ? "every command acted" : "some commands failed");
-    return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return verdict("every command acted", "some commands failed");
 }
 
 } // namespace

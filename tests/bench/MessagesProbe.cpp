@@ -149,9 +149,7 @@ int Probe::run() {
             okHidesMessages(messages);
     }
     checkQuits(started);
-    std::printf("%s\n", m_failures == 0 ? "every message showed the messages window in front"
-                                        : "some checks failed");
-    return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return verdict("every message showed the messages window in front");
 }
 
 } // namespace

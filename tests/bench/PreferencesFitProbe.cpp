@@ -186,9 +186,7 @@ int Probe::run() {
         clickOk(ok);
     }
     checkQuits(started);
-    std::printf("%s\n",
-                m_failures == 0 ? "the preferences window fit and closed" : "some checks failed");
-    return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return verdict("the preferences window fit and closed");
 }
 
 } // namespace

@@ -128,9 +128,7 @@ int Probe::run() {
             checkAbove(listed, "messages", m_play, "play", "after the next key");
     }
     checkQuits(started);
-    std::printf("%s\n", m_failures == 0 ? "the preferences window came above the messages window"
-                                        : "some checks failed");
-    return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return verdict("the preferences window came above the messages window");
 }
 
 } // namespace

@@ -175,9 +175,7 @@ int Probe::run() {
     preferences();
     checkQuits(started);
     quitFromMessages();
-    std::printf("%s\n", m_failures == 0 ? "the play window kept the screen and the keyboard"
-                                        : "some checks failed");
-    return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return verdict("the play window kept the screen and the keyboard");
 }
 
 } // namespace

@@ -426,6 +426,12 @@ protected:
         settle();
     }
 
+    // Prints success when every check passed, else failure, and answers the exit code to match.
+    int verdict(const char* success, const char* failure = "some checks failed") const {
+        std::printf("%s\n", m_failures == 0 ? success : failure);
+        return m_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+
     // Ctrl+Q (in whichever window has the keyboard, which how names), checked to end the program
     // with exit code 0.
     void checkQuits(const Program& program, const std::string& how = "Ctrl+Q") {
