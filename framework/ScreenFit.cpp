@@ -35,4 +35,14 @@ ScreenFit fitIntoArea(const QRect& area, const QMargins& frame, const QSize& wan
     return fit;
 }
 
+QPoint centredIn(const QRect& area, const QSize& frameSize) {
+    QRect frame(QPoint(0, 0), frameSize);
+    frame.moveCenter(area.center());
+    return frame.topLeft();
+}
+
+QPoint atRightEdgeOf(const QRect& area, const QSize& frameSize, int top) {
+    return {area.x() + area.width() - frameSize.width(), top};
+}
+
 } // namespace framework

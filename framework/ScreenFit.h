@@ -26,4 +26,9 @@ struct ScreenFit {
 ScreenFit fitIntoArea(const QRect& area, const QMargins& frame, const QSize& wanted,
                       const QPoint& framePosition, int scrollBarExtent);
 
+// Where the top-left corner of a frame of frameSize goes: in the middle of area, or against its
+// right edge with the frame's top at top.
+QPoint centredIn(const QRect& area, const QSize& frameSize);
+QPoint atRightEdgeOf(const QRect& area, const QSize& frameSize, int top);
+
 } // namespace framework

@@ -3,9 +3,7 @@
 #include "framework/Replaceable.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QScreen>
 
 namespace framework {
 namespace {
@@ -35,11 +33,6 @@ QDateTime now() {
 
 void setClock(std::function<QDateTime()> newClock) {
     clock().replace(std::move(newClock));
-}
-
-int availableScreenWidth() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().width() : 0;
 }
 
 QFont smallSystemFont() {

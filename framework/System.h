@@ -16,9 +16,6 @@ QString longTime(const QDateTime& moment);
 QDateTime now();
 void setClock(std::function<QDateTime()> clock);
 
-// Width of the main screen's area that windows may use.
-int availableScreenWidth();
-
 // The system font one size smaller, for compact controls.
 QFont smallSystemFont();
 

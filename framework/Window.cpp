@@ -8,6 +8,7 @@
 #include "framework/MenuBar.h"
 #include "framework/ScreenFit.h"
 #include "framework/WindowMapping.h"
+#include "framework/WindowStacking.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,10 +51,8 @@ Span spanAlong(bool nearLocked, bool farLocked, int start, int length, int farGa
 constexpr int onScreenCheckMs = 300;
 constexpr int onScreenAttempts = 3;
 
-// Every window that exists, front to back.
-std::vector<Window*>& windowOrder() {
-    static std::vector<Window*> s_order;
-    return s_order;
+const QScreen* mainScreen() {
+    return QGuiApplication::primaryScreen();
 }
 
 } // namespace
@@ -62,22 +61,15 @@ Window::Window(QWidget* parent) : QMainWindow(parent), m_content(new QWidget(thi
     setCentralWidget(m_content);
     m_content->installEventFilter(this);
     setHasBackColor(false);
-    // A new window starts behind the others, until it is shown.
-    windowOrder().push_back(this);
+    stacking::add(*this);
 }
 
 Window::~Window() {
-    std::erase(windowOrder(), this);
+    stacking::remove(*this);
 }
 
 Window* Window::frontWindow() {
-    return windowOrder().empty() ? nullptr : windowOrder().front();
-}
-
-void Window::moveToFront() {
-    std::vector<Window*>& order = windowOrder();
-    std::erase(order, this);
-    order.insert(order.begin(), this);
+    return stacking::front();
 }
 
 void Window::windowCreated() {
@@ -145,12 +137,20 @@ void Window::setFrameHint(Qt::WindowType hint, bool on) {
 }
 
 void Window::centreOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    m_placing = &centredIn;
+    placeOnScreen();
+}
+
+void Window::placeAtRightEdge(int top) {
+    m_placing = [top](const QRect& area, const QSize& frameSize) {
+        return atRightEdgeOf(area, frameSize, top);
+    };
+    placeOnScreen();
+}
+
+void Window::placeOnScreen() {
+    if (const QScreen* screen = mainScreen(); screen && m_placing)
+        move(m_placing(screen->availableGeometry(), frameGeometry().size()));
 }
 
 QMargins Window::currentFrameMargins() const {
@@ -164,15 +164,14 @@ void Window::fitOnScreen() {
     // A window that can be resized is the user's, or the window manager's, to fit.
     if (m_resizable || m_keepsFullScreen || isMinimized())
         return;
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = this->screen() ? this->screen() : mainScreen();
     if (!screen)
         return;
-    m_fittedFrame = currentFrameMargins();
     // The window asks for its content and menu bar whole.
     const int menuHeight = isMenuBarVisible() ? menuBar()->sizeHint().height() : 0;
     const QSize wanted = m_content->size() + QSize(0, menuHeight);
     const ScreenFit fit =
-        fitIntoArea(screen->availableGeometry(), m_fittedFrame, wanted, pos(),
+        fitIntoArea(screen->availableGeometry(), currentFrameMargins(), wanted, pos(),
                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     if (fit.scrolls)
         scrollContent();
@@ -180,6 +179,18 @@ void Window::fitOnScreen() {
         setFixedSize(fit.clientSize);
     if (fit.framePosition != pos())
         move(fit.framePosition);
+}
+
+void Window::takeInFrame() {
+    m_knownFrame = currentFrameMargins();
+    fitOnScreen();
+    if (m_placing) {
+        placeOnScreen();
+        // Placed with the frame the window manager gave it, the window is the user's to move.
+        if (!m_knownFrame.isNull())
+            m_placing = nullptr;
+    }
+    bringDefaultButtonIntoView();
 }
 
 void Window::bringDefaultButtonIntoView() {
@@ -247,7 +258,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
     // A click anywhere on the window brings it forward, as a window manager does; without one
     // nothing else would.
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
-        dispatch("a window brought forward by a click", [this] { raiseInFront(); });
+        dispatch("a window brought forward by a click", [this] { stacking::raiseInFront(*this); });
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -308,74 +319,10 @@ void Window::showWindow() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
-    floatAboveFullScreenWindow();
-    raiseInFront();
-    moveToFront();
+    stacking::raiseInFront(*this);
+    stacking::moveToFront(*this);
     if (takesKeyboard)
         takeKeyboard();
-}
-
-void Window::floatAboveFullScreenWindow() {
-    if (!isFloating())
-        return;
-    const auto fullScreen =
-        std::find_if(windowOrder().begin(), windowOrder().end(), [this](const Window* window) {
-            return window != this && window->m_keepsFullScreen && window->isVisible();
-        });
-    QWindow* handle = windowHandle();
-    QWindow* parent = fullScreen == windowOrder().end() ? nullptr : (*fullScreen)->windowHandle();
-    if (!handle || !parent)
-        return;
-    if (handle->transientParent() == parent) {
-        // Whatever came and went since, the window manager may have forgotten it.
-        announceTransientParent(*handle);
-        return;
-    }
-    handle->setTransientParent(parent);
-    // The window manager reads whom a window belongs to when it is mapped.
-    QMainWindow::setVisible(false);
-    QMainWindow::setVisible(true);
-}
-
-void Window::reclaimFloatingWindows() {
-    const QWindow* handle = windowHandle();
-    if (!handle)
-        return;
-    for (const Window* window : windowOrder()) {
-        const QWindow* floating = window->windowHandle();
-        if (window != this && window->isVisible() && floating &&
-            floating->transientParent() == handle)
-            announceTransientParent(*floating);
-    }
-}
-
-void Window::raiseInFront() {
-    keepAbove(true);
-    raise();
-    // A floating window that belongs to another window stays where it is, and lets a window
-    // manager stack it among the others: the window brought forward, which the user asked for
-    // or clicked, stands above it.
-    const QWindow* handle = windowHandle();
-    for (Window* window : windowOrder()) {
-        if (window == this || !window->isVisible())
-            continue;
-        const QWindow* owner =
-            window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
-        const bool belongsHere = !owner || owner == handle;
-        window->keepAbove(belongsHere);
-        if (belongsHere && window->isFloating())
-            window->raise();
-    }
-}
-
-bool Window::isFloating() const {
-    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
-
-void Window::keepAbove(bool on) {
-    QWindow* handle = windowHandle();
-    if (isFloating() && handle && handle->flags().testFlag(Qt::WindowStaysOnTopHint) != on)
-        handle->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
 void Window::takeKeyboard() {
@@ -384,37 +331,17 @@ void Window::takeKeyboard() {
 }
 
 bool Window::isTheOnlyVisibleWindow() const {
-    return std::none_of(windowOrder().begin(), windowOrder().end(), [this](const Window* window) {
-        return window != this && window->isVisible();
-    });
+    return stacking::isTheOnlyVisible(*this);
 }
 
 void Window::passKeyboardOn(const QWidget* leaving) {
     if (const Application* application = Application::current();
         application && application->isQuitting())
         return;
-    // The front window of those that take the keyboard when shown, or else the front one.
-    Window* next = nullptr;
-    for (Window* window : windowOrder()) {
-        if (window == leaving || !window->isVisible() || window->isMinimized())
-            continue;
-        if (window->m_takesKeyboardWhenShown) {
-            next = window;
-            break;
-        }
-        if (!next)
-            next = window;
-    }
+    Window* next = stacking::nextForKeyboard(leaving);
     if (!next)
         return;
-    // Another window that has the keyboard keeps it. Qt learns of a change of keyboard only once
-    // the window system has answered, so the window that Qt names may already have lost it to the
-    // one leaving, as on a quick click on a button that hides its window; asking again for the
-    // window that gets it costs nothing.
-    if (const QWidget* active = QApplication::activeWindow();
-        active && active != leaving && active != next && active->isVisible())
-        return;
-    next->raiseInFront();
+    stacking::raiseInFront(*next);
     next->takeKeyboard();
 }
 
@@ -433,23 +360,31 @@ void Window::setVisible(bool visible) {
     m_reshowPending = false;
     // A window waiting to be shown was asked first, so it goes on screen first, behind this one.
     if (visible) {
-        for (Window* window : std::vector<Window*>(windowOrder()))
+        for (Window* window : stacking::windows())
             window->showIfPending();
     }
     const bool hides = !visible && isVisible();
-    if (visible)
+    if (visible) {
+        m_knownFrame = currentFrameMargins();
         fitOnScreen();
+        if (stacking::belongToFullScreenWindow(*this)) {
+            // Mapped again, so that the window manager reads whom it belongs to.
+            QMainWindow::setVisible(false);
+        }
+    }
     QMainWindow::setVisible(visible);
     if (visible) {
+        stacking::announceOwner(*this);
         // Sees the clicks on every control of the window; installing it again changes nothing.
         if (QWindow* handle = windowHandle())
             handle->installEventFilter(this);
         // A window made just now may have learnt its frame only as it went on screen.
-        if (currentFrameMargins() != m_fittedFrame)
-            fitOnScreen();
-        bringDefaultButtonIntoView();
-        moveToFront();
-        reclaimFloatingWindows();
+        if (currentFrameMargins() != m_knownFrame)
+            takeInFrame();
+        else
+            bringDefaultButtonIntoView();
+        stacking::moveToFront(*this);
+        stacking::reclaimWindowsOf(*this);
         checkOnScreenSoon(onScreenAttempts);
     } else if (hides) {
         passKeyboardOn(this);
@@ -475,8 +410,9 @@ void Window::checkOnScreenSoon(int attemptsLeft) {
                     if (!std::exchange(m_reshowPending, false))
                         return;
                     QMainWindow::setVisible(true);
-                    reclaimFloatingWindows();
-                    raiseInFront();
+                    stacking::announceOwner(*this);
+                    stacking::reclaimWindowsOf(*this);
+                    stacking::raiseInFront(*this);
                     if (takesKeyboard)
                         takeKeyboard();
                     checkOnScreenSoon(attemptsLeft - 1);
@@ -540,15 +476,14 @@ bool Window::event(QEvent* event) {
     }
     const bool handled = QMainWindow::event(event);
     // A window manager frames the window once it is on screen, and the frame may take it past
-    // the screen's edge. The user's own moves leave the frame as it was.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_resizable &&
-        isVisible() && currentFrameMargins() != m_fittedFrame)
+    // the screen's edge, or off the place it was given. The user's own moves leave the frame as
+    // it was.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        (!m_resizable || m_placing) && isVisible() && currentFrameMargins() != m_knownFrame)
         QTimer::singleShot(0, this, [this] {
             dispatch("a window kept on its screen", [this] {
-                if (!isVisible() || currentFrameMargins() == m_fittedFrame)
-                    return;
-                fitOnScreen();
-                bringDefaultButtonIntoView();
+                if (isVisible() && currentFrameMargins() != m_knownFrame)
+                    takeInFrame();
             });
         });
     return handled;
@@ -621,7 +556,7 @@ void Window::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && event->spontaneous())
         keepFullScreen();
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        moveToFront();
+        stacking::moveToFront(*this);
         dispatch("a window's Activate event", [this] { eventActivate(); });
     }
 }

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -51,8 +52,12 @@ public:
     // A window without a close box has none in its frame and ignores a close that the window
     // manager asks for (Alt+F4); quitting the application still closes it.
     void setHasCloseBox(bool on);
-    // Places the window in the middle of the main screen's available area.
+    // Places the window, its frame included, in the middle of the main screen's available area,
+    // or against its right edge with the frame's top at top. A window manager frames a window
+    // only once it is on screen, so the window is placed so again then, once; after that it
+    // stays where the user puts it.
     void centreOnScreen();
+    void placeAtRightEdge(int top);
     // Whether the window's content scrolls: a window that is not resizable and too large for its
     // screen's available area is shown smaller, wholly inside it, frame included, and its content
     // scrolls, with the default button in view. A window that fits has the size it asked for.
@@ -92,6 +97,11 @@ public:
     // When a window of the program hides, the keyboard goes to the front window of those that take
     // it when shown, or else to the front window on screen, also without a window manager.
     void setTakesKeyboardWhenShown(bool on) { m_takesKeyboardWhenShown = on; }
+    bool takesKeyboardWhenShown() const { return m_takesKeyboardWhenShown; }
+    // A floating window asks to stay above other windows: it shows over a full-screen window.
+    bool isFloating() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+    // Whether the window entered full screen, to stay there while it is shown.
+    bool keepsFullScreen() const { return m_keepsFullScreen; }
     // Hands the keyboard on, once leaving has hidden, as a window does when it hides; message
     // boxes, which are not windows of this kind, call it when they close. Another window that has
     // the keyboard keeps it.
@@ -148,17 +158,7 @@ private:
         int height = 0;
     };
     void applyLocks(Placement& placement) const;
-    void moveToFront();
     void showIfPending();
-    // Raises the window, then the floating windows that belong to it or to no window, which a
-    // window manager would keep above it; those that belong to another window stop asking the
-    // window manager to stay above the rest until their own window comes forward again.
-    void raiseInFront();
-    // A floating window asks to stay above other windows: it shows over a full-screen window.
-    bool isFloating() const;
-    // Asks the window manager to keep a floating window above the windows that do not float, or
-    // no longer; nothing for other windows.
-    void keepAbove(bool on);
     // Asks the window system for the keyboard every time: a window hidden and shown again may
     // still count as active in Qt while the keyboard has gone elsewhere, and activateWindow()
     // would then ask for nothing.
@@ -167,6 +167,11 @@ private:
     // Makes a window that is not resizable lie wholly inside its screen's available area, frame
     // included, as it is shown, and again once the window manager has framed it.
     void fitOnScreen();
+    // Places the window by the rule it was given, with the frame it has now.
+    void placeOnScreen();
+    // Once the window manager has framed the window, or framed it anew: fits it and places it
+    // again with the frame, and keeps its default button in view.
+    void takeInFrame();
     // The frame's margins as Qt knows them now: none before a window manager has framed it.
     QMargins currentFrameMargins() const;
     // Puts the content into a scroll area, once.
@@ -179,13 +184,6 @@ private:
     // meant to be on screen and is not is hidden, and shown again a moment later, a few times at
     // most.
     void checkOnScreenSoon(int attemptsLeft);
-    // A floating window shown over a full-screen window belongs to it, so that a window manager
-    // keeps it above the full-screen window, which otherwise covers it while it has the keyboard;
-    // every show tells the window manager so again.
-    void floatAboveFullScreenWindow();
-    // Announces the floating windows on screen that belong to this window, which has just been
-    // mapped, anew: a window manager forgot whom they belong to when it let this window go.
-    void reclaimFloatingWindows();
     Placement* placementOf(QWidget* control);
     // Qt answers a window's shortcuts only while it counts the window active, but the window
     // system can hand keys to a window before that: without a window manager the keys go to the
@@ -213,8 +211,11 @@ private:
     // Hidden by the check that it is on screen, to be shown again by it.
     bool m_reshowPending = false;
     bool m_keepsFullScreen = false;
-    // The frame margins that the window was last fitted with.
-    QMargins m_fittedFrame;
+    // The frame margins that the window was last fitted and placed with.
+    QMargins m_knownFrame;
+    // Where the window goes, by the available area and its size with the frame, until it has
+    // been placed with the frame a window manager gave it; empty after that, or without a rule.
+    std::function<QPoint(const QRect& area, const QSize& frameSize)> m_placing;
     QScrollArea* m_scrollArea = nullptr;
     // Ends before the drawing surface it prepares goes with the window.
     std::jthread m_surfacePreparation;

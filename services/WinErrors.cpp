@@ -123,7 +123,8 @@ void WinErrors::myWindowSplitter_Open() {
 
 void WinErrors::eventOpen() {
     framework::guarded(location("WinErrors.Open"), [this] {
-        move(framework::availableScreenWidth() - width(), windowTop);
+        // Against the right edge with its frame, which a window manager adds once it is shown.
+        placeAtRightEdge(windowTop);
         doCounter();
         refresh(true);
         OK->update();

@@ -14,7 +14,9 @@
 #include "support/TestEnvironment.h"
 #include "support/WindowOwners.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -171,8 +173,13 @@ TEST_F(WinErrorsTest, ClosingTheOnlyWindowOnScreenEndsTheProgramWithAFailingCode
 
 TEST_F(WinErrorsTest, TheFirstMessagePlacesTheWindowAtTheRightOfTheScreen) {
     report(QStringLiteral("placed"));
-    EXPECT_EQ(window().x(), framework::availableScreenWidth() - 440);
-    EXPECT_EQ(window().y(), 90);
+    // The window with its frame (which the offscreen platform draws two pixels wide) ends at the
+    // available area's right edge, and without a frame it would start at its width less 440.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window().frameGeometry();
+    EXPECT_EQ(frame.right(), area.right());
+    EXPECT_EQ(frame.width() - window().width(), 4);
+    EXPECT_EQ(frame.y(), 90);
     EXPECT_EQ(window().content()->size(), QSize(440, 368));
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Messages"));
 }

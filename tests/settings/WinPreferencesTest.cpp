@@ -8,6 +8,7 @@
 #include "framework/TextArea.h"
 #include "services/FailureReporting.h"
 #include "services/MessagesWindow.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,7 +51,7 @@ protected:
         behind.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&behind));
         window().showWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        ASSERT_TRUE(testing_support::waitUntilActive(window()));
     }
 
     std::optional<FakeHost> m_host;

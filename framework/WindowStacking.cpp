@@ -1,0 +1,145 @@
+#include "framework/WindowStacking.h"
+
+#include "framework/Window.h"
+#include "framework/WindowMapping.h"
+
+#include <QApplication>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+namespace framework::stacking {
+namespace {
+
+// Every window that exists, front to back.
+std::vector<Window*>& order() {
+    static std::vector<Window*> s_order;
+    return s_order;
+}
+
+// Asks the window manager to keep a floating window above the windows that do not float, or no
+// longer; nothing for other windows.
+void keepAbove(Window& window, bool on) {
+    QWindow* handle = window.windowHandle();
+    if (window.isFloating() && handle && handle->flags().testFlag(Qt::WindowStaysOnTopHint) != on)
+        handle->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+const QWindow* ownerOf(const Window& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->transientParent() : nullptr;
+}
+
+// The full-screen window on screen other than window; null when there is none.
+Window* fullScreenWindowBeside(const Window& window) {
+    const auto found = std::find_if(order().begin(), order().end(), [&](const Window* other) {
+        return other != &window && other->keepsFullScreen() && other->isVisible();
+    });
+    return found == order().end() ? nullptr : *found;
+}
+
+} // namespace
+
+void add(Window& window) {
+    order().push_back(&window);
+}
+
+void remove(const Window& window) {
+    std::erase(order(), &window);
+}
+
+Window* front() {
+    return order().empty() ? nullptr : order().front();
+}
+
+std::vector<Window*> windows() {
+    return order();
+}
+
+void moveToFront(Window& window) {
+    remove(window);
+    order().insert(order().begin(), &window);
+}
+
+bool isTheOnlyVisible(const Window& window) {
+    return std::none_of(order().begin(), order().end(), [&](const Window* other) {
+        return other != &window && other->isVisible();
+    });
+}
+
+void raiseInFront(Window& window) {
+    keepAbove(window, true);
+    window.raise();
+    // A floating window that belongs to another window stays where it is, and lets a window
+    // manager stack it among the others: the window brought forward, which the user asked for
+    // or clicked, stands above it.
+    const QWindow* handle = window.windowHandle();
+    for (Window* other : order()) {
+        if (other == &window || !other->isVisible())
+            continue;
+        const QWindow* owner = ownerOf(*other);
+        const bool belongsHere = !owner || owner == handle;
+        keepAbove(*other, belongsHere);
+        if (belongsHere && other->isFloating())
+            other->raise();
+    }
+}
+
+bool belongToFullScreenWindow(Window& window) {
+    if (window.keepsFullScreen())
+        return false;
+    const Window* fullScreen = fullScreenWindowBeside(window);
+    QWindow* owner = fullScreen ? fullScreen->windowHandle() : nullptr;
+    if (!owner)
+        return false;
+    // A window about to be shown for the first time gets its native window now, so that it is
+    // mapped as the owner's.
+    window.winId();
+    QWindow* handle = window.windowHandle();
+    if (!handle || handle->transientParent() == owner)
+        return false;
+    handle->setTransientParent(owner);
+    return window.isVisible();
+}
+
+void announceOwner(const Window& window) {
+    if (const QWindow* handle = window.windowHandle(); handle && handle->transientParent())
+        announceTransientParent(*handle);
+}
+
+void reclaimWindowsOf(const Window& owner) {
+    const QWindow* handle = owner.windowHandle();
+    if (!handle)
+        return;
+    for (const Window* window : order()) {
+        if (window != &owner && window->isVisible() && ownerOf(*window) == handle)
+            announceOwner(*window);
+    }
+}
+
+Window* nextForKeyboard(const QWidget* leaving) {
+    Window* next = nullptr;
+    for (Window* window : order()) {
+        if (window == leaving || !window->isVisible() || window->isMinimized())
+            continue;
+        if (window->takesKeyboardWhenShown()) {
+            next = window;
+            break;
+        }
+        if (!next)
+            next = window;
+    }
+    if (!next)
+        return nullptr;
+    // Another window that has the keyboard keeps it. Qt learns of a change of keyboard only once
+    // the window system has answered, so the window that Qt names may already have lost it to the
+    // one leaving, as on a quick click on a button that hides its window; asking again for the
+    // window that gets it costs nothing.
+    if (const QWidget* active = QApplication::activeWindow();
+        active && active != leaving && active != next && active->isVisible())
+        return nullptr;
+    return next;
+}
+
+} // namespace framework::stacking
