@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing Bopplet need.
 # Usage: tools/install-dependencies.sh [--test] [--sanitize]
 #   (none)      what building and running the program needs
-#   --test      also GoogleTest, clang-format and Xvfb, for ./test.sh
+#   --test      also GoogleTest, clang-format, XTest, Xvfb and openbox, for ./test.sh
 #   --sanitize  also clang with its sanitizer and libFuzzer libraries, for ./test.sh --sanitize
 #               and tools/fuzz.sh (implies --test)
 #   --window-manager  also openbox, xprop and xdotool, for tools/check_windows.sh and
@@ -15,7 +15,7 @@ packages=(
     espeak-ng-data
     fonts-dejavu-core python3 bible-kjv
 )
-test_packages=(libgtest-dev libgmock-dev clang-format xvfb xauth)
+test_packages=(libgtest-dev libgmock-dev clang-format libxtst-dev xvfb xauth openbox)
 # llvm-14 brings llvm-symbolizer, which puts file names and lines into the sanitizers' reports.
 sanitize_packages=(clang-14 libclang-rt-14-dev llvm-14)
 window_manager_packages=(openbox x11-utils xdotool)

@@ -6,53 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "XConnection.h"
 
 namespace {
 
+using x11_tests::XConnection;
+
 // How long the X server may take to show what the program asked of it.
 constexpr int deadlineMs = 3000;
-
-// A connection of the test's own to the X server, as a window manager has: what it reads is what
-// the server holds, and what it changes the program learns only from the server.
-class XConnection {
-public:
-    XConnection() : m_display(XOpenDisplay(nullptr), &XCloseDisplay) {}
-    bool isOpen() const { return m_display != nullptr; }
-
-    // The window that window's WM_TRANSIENT_FOR names; 0 for none.
-    ::Window transientParentOf(const QWidget& window) const {
-        ::Window parent = 0;
-        if (XGetTransientForHint(m_display.get(), idOf(window), &parent) == 0)
-            return 0;
-        return parent;
-    }
-    bool isMapped(const QWidget& window) const {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(m_display.get(), idOf(window), &attributes) != 0 &&
-               attributes.map_state == IsViewable;
-    }
-    // As a window manager that forgot whom window belongs to.
-    void forgetTransientParent(const QWidget& window) {
-        XDeleteProperty(m_display.get(), idOf(window), XA_WM_TRANSIENT_FOR);
-        XSync(m_display.get(), False);
-    }
-    // As a window manager that let window go.
-    void unmap(const QWidget& window) {
-        XUnmapWindow(m_display.get(), idOf(window));
-        XSync(m_display.get(), False);
-    }
-
-private:
-    static ::Window idOf(const QWidget& window) { return static_cast<::Window>(window.winId()); }
-
-    std::unique_ptr<Display, decltype(&XCloseDisplay)> m_display;
-};
 
 // Waits until the X server has taken in everything that the program has asked of it so far.
 void syncProgramsConnection() {

@@ -2,13 +2,26 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+// Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
+#include "XConnection.h"
+
+namespace {
+
+// How long a window manager may take to start.
+constexpr int windowManagerStartMs = 10000;
+
+} // namespace
+
 // The tests that need a real X server: Qt on its X11 platform, on the display that
-// run_in_xvfb.sh started, and a temporary home, so that nothing touches the real one.
+// run_in_xvfb.sh started, with the window manager that it started when it names one, and a
+// temporary home, so that nothing touches the real one.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("SDL_AUDIODRIVER", "dummy");
@@ -18,6 +31,15 @@ int main(int argc, char** argv) {
     testing_support::useTemporaryHome(home.path());
     // Without a display Qt ends the program here, with a failing exit code.
     QApplication application(argc, argv);
+    const QByteArray manager = qgetenv("BOPPLET_X11_WINDOW_MANAGER");
+    if (!manager.isEmpty()) {
+        const x11_tests::XConnection x;
+        if (!x.isOpen() ||
+            !QTest::qWaitFor([&] { return x.hasWindowManager(); }, windowManagerStartMs)) {
+            std::fprintf(stderr, "%s did not start\n", manager.constData());
+            return EXIT_FAILURE;
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,197 @@
+// How the program's windows stand and lie on a real X server, with a window manager (openbox) or
+// without one: clicks come as a user's do, and the stacking and frames are read from the server.
+// A window manager keeps a full-screen window that has the keyboard above every window that does
+// not belong to it, and frames a window only once it is on screen.
+
+#include "framework/PushButton.h"
+#include "framework/Window.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
+#include "XConnection.h"
+
+namespace {
+
+using x11_tests::XConnection;
+
+// How long the X server and the window manager may take to show what the program asked, also on a
+// busy machine.
+constexpr int deadlineMs = 10000;
+// Long enough for a window manager to have restacked after a click, had it meant to.
+constexpr int restackMs = 300;
+// Long enough for a window shown to have been checked to be on screen, and mapped again if not.
+constexpr int settleMs = 1500;
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, deadlineMs);
+}
+
+QRect availableArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The play window with the windows that a parent sees over it: a floating window at the right
+// edge, as the messages window is, and a window of a fixed size asked for in the middle, as the
+// preferences window is.
+struct WindowsOverFullScreen {
+    WindowsOverFullScreen() {
+        full.setWindowTitle(QStringLiteral("full screen"));
+        full.setTakesKeyboardWhenShown(true);
+        floating.setWindowTitle(QStringLiteral("floating"));
+        floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+        floating.setAttribute(Qt::WA_ShowWithoutActivating);
+        floating.setContentSize(440, 368);
+        asked.setWindowTitle(QStringLiteral("asked for"));
+        asked.setTakesKeyboardWhenShown(true);
+        asked.setContentSize(400, 300);
+        asked.setResizable(false);
+
+        full.enterFullScreen();
+        full.showWindow();
+        floating.placeAtRightEdge(floatingTop);
+        floating.showWindow();
+        asked.centreOnScreen();
+        asked.showWindow();
+    }
+
+    static constexpr int floatingTop = 90;
+    framework::Window full;
+    framework::Window floating;
+    framework::Window asked;
+};
+
+// A point on the window's title bar, which a window manager draws above its inside.
+QPoint titleBarOf(const XConnection& x, const QWidget& window) {
+    const QRect frame = x.frameRect(window);
+    const QRect client = x.clientRect(window);
+    return {frame.left() + frame.width() / 3, (frame.top() + client.top()) / 2};
+}
+
+} // namespace
+
+// A click on the floating window, which belongs to the full-screen window, lets a window manager
+// raise the full-screen window above every window that does not belong to it: the window asked
+// for belongs to it too, and stays above it, until a click on it brings it forward again.
+TEST(WindowsOnX11, AClickOnTheFloatingWindowLeavesTheWindowAskedForAboveTheFullScreenWindow) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    const framework::Window& full = windows.full;
+    const framework::Window& floating = windows.floating;
+    const framework::Window& asked = windows.asked;
+    // Once every window is on screen and the program's own check of that is done, the window
+    // asked for comes forward again, as a parent asks for it.
+    ASSERT_TRUE(waitFor([&] {
+        return x.isMapped(full) && x.isMapped(floating) && x.isMapped(asked);
+    })) << x.stackingNames();
+    QTest::qWait(settleMs);
+    windows.asked.showWindow();
+    ASSERT_TRUE(waitFor([&] { return x.isAbove(asked, floating) && x.isAbove(floating, full); }))
+        << x.stackingNames();
+
+    const struct {
+        const char* what;
+        bool onTheFrame;
+        std::function<QPoint()> place;
+    } clicksOnTheWindowAskedFor[] = {
+        {"a click on its title bar", true, [&] { return titleBarOf(x, asked); }},
+        {"a click inside it", false,
+         [&] { return x.clientRect(asked).topLeft() + QPoint(150, 100); }},
+    };
+    for (const auto& [what, onTheFrame, place] : clicksOnTheWindowAskedFor) {
+        SCOPED_TRACE(what);
+        // Without a window manager there is no frame.
+        if (onTheFrame && !x.hasWindowManager())
+            continue;
+        x.click(x.clientRect(floating).center());
+        EXPECT_TRUE(waitFor([&] { return x.isAbove(floating, asked); }))
+            << "the floating window clicked comes forward: " << x.stackingNames();
+        QTest::qWait(restackMs);
+        EXPECT_TRUE(x.isAbove(asked, full)) << x.stackingNames();
+        EXPECT_TRUE(x.isMapped(asked));
+
+        x.click(place());
+        EXPECT_TRUE(waitFor([&] { return x.isAbove(asked, floating); })) << x.stackingNames();
+        EXPECT_TRUE(x.isAbove(floating, full)) << x.stackingNames();
+    }
+}
+
+// A window manager frames a window once it is on screen: the floating window then ends at the
+// available area's right edge and the window asked for stands in its middle, each with its frame.
+TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    const QRect area = availableArea();
+    const auto framed = [&](const QWidget& window) {
+        return !x.hasWindowManager() || x.isFramed(window);
+    };
+    const auto placed = [&] {
+        const QRect right = x.frameRect(windows.floating);
+        const QRect middle = x.frameRect(windows.asked);
+        return framed(windows.floating) && framed(windows.asked) && right.right() == area.right() &&
+               right.top() == WindowsOverFullScreen::floatingTop &&
+               (middle.center() - area.center()).manhattanLength() <= 1;
+    };
+    EXPECT_TRUE(waitFor(placed));
+    // And stay so once the window manager is done.
+    QTest::qWait(restackMs);
+    const QRect right = x.frameRect(windows.floating);
+    const QRect middle = x.frameRect(windows.asked);
+    EXPECT_EQ(right.right(), area.right()) << "the floating window with its frame";
+    EXPECT_EQ(right.top(), WindowsOverFullScreen::floatingTop);
+    EXPECT_NEAR(middle.center().x(), area.center().x(), 1) << "the window asked for";
+    EXPECT_NEAR(middle.center().y(), area.center().y(), 1) << "the window asked for";
+}
+
+// A window of a fixed size too tall for the screen is fitted again once the window manager has
+// framed it, and its default button shows whole.
+TEST(WindowsOnX11, AWindowTooTallForTheScreenLiesOnItWithItsDefaultButtonWhole) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    const QRect area = availableArea();
+    framework::Window tall;
+    auto* bar = new QMenuBar(&tall);
+    bar->addMenu(QStringLiteral("File"));
+    tall.QMainWindow::setMenuBar(bar);
+    tall.setContentSize(552, area.height() + 100);
+    tall.setResizable(false);
+    auto* ok = new framework::PushButton(QStringLiteral("OK"));
+    tall.place(ok, {450, area.height() + 60, 80, 20}, framework::Lock::Left | framework::Lock::Top);
+    tall.setDefaultButton(ok);
+    tall.centreOnScreen();
+    tall.showWindow();
+
+    // Where the button and the scrolled content's shown part are on the screen, by where the
+    // server has the window.
+    const auto onScreen = [&](const QWidget& inside) {
+        const QPoint client = x.clientRect(tall).topLeft();
+        return QRect(client + inside.mapTo(&tall, QPoint(0, 0)), inside.size());
+    };
+    const auto shownPart = [&] {
+        const auto* scroll = tall.findChild<QScrollArea*>();
+        return scroll ? onScreen(*scroll->viewport()) : QRect();
+    };
+    const auto lies = [&] {
+        return (!x.hasWindowManager() || x.isFramed(tall)) && area.contains(x.frameRect(tall)) &&
+               shownPart().contains(onScreen(*ok));
+    };
+    EXPECT_TRUE(waitFor(lies));
+    // And stays so once the window manager is done.
+    QTest::qWait(restackMs);
+    EXPECT_TRUE(area.contains(x.frameRect(tall)))
+        << x.frameRect(tall).top() << " to " << x.frameRect(tall).bottom();
+    EXPECT_TRUE(x.clientRect(tall).contains(onScreen(*ok)));
+    EXPECT_TRUE(shownPart().contains(onScreen(*ok)))
+        << "the button's bottom at " << onScreen(*ok).bottom() << ", the shown part's at "
+        << shownPart().bottom();
+}
