@@ -170,9 +170,15 @@ void Window::fitOnScreen() {
     // The window asks for its content and menu bar whole.
     const int menuHeight = isMenuBarVisible() ? menuBar()->sizeHint().height() : 0;
     const QSize wanted = m_content->size() + QSize(0, menuHeight);
-    const ScreenFit fit =
-        fitIntoArea(screen->availableGeometry(), currentFrameMargins(), wanted, pos(),
-                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = currentFrameMargins();
+    const int scrollBarExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    ScreenFit fit = fitIntoArea(area, frame, wanted, pos(), scrollBarExtent);
+    // A window placed by a rule goes where the rule puts it at the size that it gets: wider by a
+    // scroll bar, say.
+    if (m_placing)
+        fit = fitIntoArea(area, frame, wanted, m_placing(area, fit.clientSize.grownBy(frame)),
+                          scrollBarExtent);
     if (fit.scrolls)
         scrollContent();
     if (size() != fit.clientSize)
@@ -556,6 +562,11 @@ void Window::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && event->spontaneous())
         keepFullScreen();
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // A window that a window manager activates, on a click on its title bar say, comes
+        // forward as one that the program brings forward: a floating window that belongs to
+        // another window stops asking to stay above it.
+        dispatch("a window brought forward by the window system",
+                 [this] { stacking::raiseInFront(*this); });
         stacking::moveToFront(*this);
         dispatch("a window's Activate event", [this] { eventActivate(); });
     }

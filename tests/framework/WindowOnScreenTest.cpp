@@ -6,11 +6,13 @@
 #include "framework/Window.h"
 
 #include "framework/PushButton.h"
+#include "support/ActiveWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -64,6 +67,19 @@ private:
     std::vector<QWidget*> m_order;
 };
 
+// A window that notes the keys other than Ctrl that reach it.
+class KeyWindow final : public framework::Window {
+public:
+    std::vector<int> keysPressed;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Control)
+            keysPressed.push_back(event->key());
+        framework::Window::keyPressEvent(event);
+    }
+};
+
 QAction* addShortcut(QWidget& window, const char* keys) {
     auto* action = new QAction(&window);
     action->setShortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText));
@@ -84,6 +100,18 @@ TEST(ScreenFit, AWindowThatFitsKeepsItsSizeAndOneThatDoesNotScrollsInsideTheArea
          {552, 681},
          {364, 49},
          {{552, 681}, {364, 49}, false}},
+        {"fits exactly, frame and all",
+         netbook,
+         frame,
+         {552, 600 - 27},
+         {236, 0},
+         {{552, 600 - 27}, {236, 0}, false}},
+        {"one pixel too tall",
+         netbook,
+         frame,
+         {552, 600 - 26},
+         {236, 0},
+         {{552 + 15, 600 - 27}, {236, 0}, true}},
         {"fits, moved in from past the bottom",
          {0, 0, 1280, 800},
          frame,
@@ -144,12 +172,34 @@ TEST(Window, AWindowTooLargeForTheScreenLiesInsideItScrollsAndShowsItsDefaultBut
     tall.setDefaultButton(ok);
     tall.centreOnScreen();
 
+    // Tab goes from control to control, each scrolled into view, and never to the scroll area,
+    // which would then take the arrow keys.
+    tall.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tall));
+    top->setFocus();
+    for (int tab = 0; tab < 4; ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QWidget* focus = QApplication::focusWidget();
+        const bool onAControl = focus == ok || focus == top;
+        EXPECT_TRUE(onAControl) << "Tab " << tab;
+        const auto* scroll = tall.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(onAControl &&
+                    scroll->viewport()->rect().contains(
+                        QRect(focus->mapTo(scroll->viewport(), QPoint(0, 0)), focus->size())))
+            << "Tab " << tab;
+    }
+    tall.hide();
+
     for (int round = 0; round < 2; ++round) {
         tall.showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tall));
         QCoreApplication::processEvents();
         EXPECT_TRUE(area.contains(tall.frameGeometry()))
             << tall.frameGeometry().y() << " + " << tall.frameGeometry().height();
+        // In the middle at the width it gets, a scroll bar wider than it asked for.
+        EXPECT_LE(std::abs(tall.frameGeometry().center().x() - area.center().x()), 1)
+            << tall.frameGeometry().x() << " + " << tall.frameGeometry().width();
         EXPECT_TRUE(tall.contentScrolls());
         EXPECT_EQ(tall.content()->size(), QSize(552, 900));
         // The button shows whole and takes a click; the mouse reaches the top by scrolling.
@@ -223,6 +273,15 @@ TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother
     QTest::mouseClick(asked.windowHandle(), Qt::LeftButton, {}, box->mapTo(&asked, QPoint(5, 5)));
     EXPECT_TRUE(stacking.isAbove(asked, floating)) << "the window clicked";
     EXPECT_FALSE(keptAbove()) << "the window clicked";
+    // So does a window that the window system makes active: a window manager does, on a click on
+    // the window's title bar.
+    full.windowHandle()->requestActivate();
+    ASSERT_TRUE(testing_support::waitUntilActive(full));
+    ASSERT_TRUE(keptAbove());
+    asked.windowHandle()->requestActivate();
+    ASSERT_TRUE(testing_support::waitUntilActive(asked));
+    EXPECT_TRUE(stacking.isAbove(asked, floating)) << "the window made active";
+    EXPECT_FALSE(keptAbove()) << "the window made active";
     // The full-screen window clicked or brought forward keeps its own floating window above it.
     QTest::mouseClick(full.windowHandle(), Qt::LeftButton, {}, QPoint(400, 300));
     EXPECT_TRUE(stacking.isAbove(full, asked));
@@ -233,15 +292,47 @@ TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother
     EXPECT_TRUE(stacking.isAbove(floating, full));
 }
 
+// Without a full-screen window a floating window belongs to no window: a window manager keeps it
+// above all the others, and so does the program.
+TEST(Window, AFloatingWindowOfNoWindowStaysAboveTheWindowBroughtForwardOrClicked) {
+    Stacking stacking;
+    framework::Window floating;
+    floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    floating.setAttribute(Qt::WA_ShowWithoutActivating);
+    framework::Window asked;
+    asked.setTakesKeyboardWhenShown(true);
+    asked.setContentSize(300, 200);
+    stacking.watch(floating);
+    stacking.watch(asked);
+
+    floating.showWindow();
+    ASSERT_EQ(floating.windowHandle()->transientParent(), nullptr);
+    const auto keptAbove = [&] {
+        return floating.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    asked.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&asked));
+    EXPECT_TRUE(stacking.isAbove(floating, asked)) << "the window asked for";
+    EXPECT_TRUE(keptAbove()) << "the window asked for";
+    QTest::mouseClick(asked.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_TRUE(stacking.isAbove(floating, asked)) << "the window clicked";
+    EXPECT_TRUE(keptAbove()) << "the window clicked";
+}
+
 // Until the window system makes a window active, Qt answers none of its shortcuts, yet without a
 // window manager the keys already go to the window under the pointer.
 TEST(Window, AMenuShortcutRunsItsCommandOnceWhetherOrNotTheWindowIsActive) {
-    framework::Window window;
+    KeyWindow window;
     QAction* rotate = addShortcut(window, "Ctrl+R");
     QAction* disabled = addShortcut(window, "Ctrl+D");
     disabled->setEnabled(false);
+    // Two commands on one key: neither runs, and the key goes no further.
+    QAction* tab = addShortcut(window, "Ctrl+T");
+    QAction* tabAgain = addShortcut(window, "Ctrl+T");
     QSignalSpy rotations(rotate, &QAction::triggered);
     QSignalSpy disabledRuns(disabled, &QAction::triggered);
+    QSignalSpy tabRuns(tab, &QAction::triggered);
+    QSignalSpy tabAgainRuns(tabAgain, &QAction::triggered);
     window.showWindow();
     framework::Window other;
     other.setTakesKeyboardWhenShown(true);
@@ -260,5 +351,12 @@ TEST(Window, AMenuShortcutRunsItsCommandOnceWhetherOrNotTheWindowIsActive) {
         EXPECT_EQ(rotations.count(), 1);
         QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
         EXPECT_EQ(disabledRuns.count(), 0);
+        window.keysPressed.clear();
+        QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(tabRuns.count() + tabAgainRuns.count(), 0);
+        EXPECT_EQ(window.keysPressed, std::vector<int>());
+        // A key that is no command's reaches the window.
+        QTest::keyClick(&window, Qt::Key_X);
+        EXPECT_EQ(window.keysPressed, std::vector<int>{Qt::Key_X});
     }
 }

@@ -154,7 +154,7 @@ TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
 }
 
 // A window of a fixed size too tall for the screen is fitted again once the window manager has
-// framed it, and its default button shows whole.
+// framed it, and its default button shows whole; it stays in the middle.
 TEST(WindowsOnX11, AWindowTooTallForTheScreenLiesOnItWithItsDefaultButtonWhole) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -191,6 +191,8 @@ TEST(WindowsOnX11, AWindowTooTallForTheScreenLiesOnItWithItsDefaultButtonWhole) 
     EXPECT_TRUE(area.contains(x.frameRect(tall)))
         << x.frameRect(tall).top() << " to " << x.frameRect(tall).bottom();
     EXPECT_TRUE(x.clientRect(tall).contains(onScreen(*ok)));
+    // In the middle at the width that it gets, a scroll bar wider than it asked for.
+    EXPECT_NEAR(x.frameRect(tall).center().x(), area.center().x(), 1);
     EXPECT_TRUE(shownPart().contains(onScreen(*ok)))
         << "the button's bottom at " << onScreen(*ok).bottom() << ", the shown part's at "
         << shownPart().bottom();
