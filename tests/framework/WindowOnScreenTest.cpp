@@ -80,6 +80,13 @@ protected:
     }
 };
 
+// A floating window, as the messages window is: it stays above the others and does not take the
+// keyboard when shown.
+void makeFloating(framework::Window& window) {
+    window.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
 QAction* addShortcut(QWidget& window, const char* keys) {
     auto* action = new QAction(&window);
     action->setShortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText));
@@ -239,8 +246,7 @@ TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother
     framework::Window full;
     full.setTakesKeyboardWhenShown(true);
     framework::Window floating;
-    floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    floating.setAttribute(Qt::WA_ShowWithoutActivating);
+    makeFloating(floating);
     framework::Window asked;
     asked.setTakesKeyboardWhenShown(true);
     asked.setContentSize(300, 200);
@@ -297,8 +303,7 @@ TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother
 TEST(Window, AFloatingWindowOfNoWindowStaysAboveTheWindowBroughtForwardOrClicked) {
     Stacking stacking;
     framework::Window floating;
-    floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    floating.setAttribute(Qt::WA_ShowWithoutActivating);
+    makeFloating(floating);
     framework::Window asked;
     asked.setTakesKeyboardWhenShown(true);
     asked.setContentSize(300, 200);
