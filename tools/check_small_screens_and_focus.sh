@@ -2,21 +2,32 @@
 # Checks in the real program, started as a new user would start it in Xvfb, the preferences
 # window on small screens and the keyboard before the program takes it:
 # - at 1280x800, 1024x600 and 800x600, without a window manager and under openbox, Ctrl+, shows
-#   the preferences window wholly on the screen (its frame too) with its OK and Wipe buttons
-#   showing, and a click on OK closes it and gives the play window the keyboard back; at 1280x800
-#   it keeps its size and stands in the middle (bopplet_preferences_fit_probe, which cuts the
-#   buttons' pictures out at 1280x800 and looks for them on the smaller screens);
+#   the preferences window wholly on the screen (its frame too) in the middle of the screen's
+#   width with its frame, its OK and Wipe buttons showing and the whole OK button inside the
+#   window, and a click on OK closes it and gives the play window the keyboard back; at 1280x800
+#   it keeps its size and its frame stands in the middle of the screen to 2 pixels; Ctrl+A then
+#   shows the about window in the middle of the screen with its frame, and a key closes it
+#   (bopplet_preferences_fit_probe, which cuts the buttons' pictures out at 1280x800 and looks
+#   for them on the smaller screens);
 # - at 1280x800 without a window manager, with the keyboard following the pointer, Ctrl+R turns
 #   rotation on and Ctrl+A shows the about window, neither drawing anything; then STARTS starts
 #   with 12 busy processes beside, each with Ctrl+R at a random moment up to 0.3 s after the play
 #   window is mapped (bopplet_early_shortcuts_probe);
-# - at 1280x800, without a window manager and under openbox, with "VLS Databases" a plain file
-#   and only verses on, so that the messages window is up, Ctrl+, shows the preferences window
-#   above it and a click on the preferences window keeps it there
-#   (bopplet_preferences_stacking_probe).
+# - at 1280x800, 1024x600 and 800x600, without a window manager and under openbox, and at
+#   1280x800 under xfwm4 too, with "VLS Databases" a plain file and only verses on, so that the
+#   messages window
+#   is up: its frame ends at the screen's right edge and its top is at 90; Ctrl+, shows the
+#   preferences window above it and a click on the preferences window keeps it there; a click on
+#   the messages window's description box brings that window forward and leaves the preferences
+#   window above the play window, where a click still reaches it; a click on its title bar (under
+#   a window manager) and, after another on the messages window, one inside it bring it above the
+#   messages window again; Ctrl+A shows the about window, which a click on the messages window
+#   leaves above the play window too, a click on its title bar (under a window manager) brings
+#   above the messages window and a click inside closes; the next key's message brings the
+#   messages window above the play window (bopplet_preferences_stacking_probe).
 # Prints a line for every check, "ok" or "FAILED", and a summary; exits non-zero on any failure.
-# Installs openbox when it is missing (as root). Screenshots go into OUTPUT_DIR, a folder for
-# each screen size and window manager.
+# Installs openbox, xfwm4 and D-Bus when they are missing (as root).
+# Screenshots go into OUTPUT_DIR, a folder for each screen size and window manager.
 # Usage: tools/check_small_screens_and_focus.sh BUILD_DIR [OUTPUT_DIR] [STARTS]
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
@@ -31,6 +42,10 @@ stacking_probe=$build/tests/bench/bopplet_preferences_stacking_probe
 write_settings=$build/tests/bench/bopplet_play_bench_settings
 program=$build/Bopplet/bin/Bopplet
 screens=(1280x800 1024x600 800x600)
+# The screens, and the window managers, on which the stacking probe runs; xfwm4 only on the first
+# screen.
+stacking_screens=(1280x800 1024x600 800x600)
+stacking_managers=(none openbox)
 busy_processes=12
 # No probe run takes this long unless something hangs.
 probe_deadline=600
@@ -43,7 +58,8 @@ if [[ -z ${BOPPLET_SCREEN:-} ]]; then
         echo "$write_settings is not built: build $build first." >&2
         exit 1
     fi
-    if ! command -v openbox >/dev/null; then
+    if ! command -v openbox >/dev/null || ! command -v xfwm4 >/dev/null ||
+        ! command -v dbus-run-session >/dev/null; then
         "$(dirname "${BASH_SOURCE[0]}")/install-dependencies.sh" --window-manager
     fi
     mkdir -p "$output/buttons"
@@ -67,7 +83,7 @@ fi
 # Inside the Xvfb of the screen $BOPPLET_SCREEN.
 
 # Runs the probe command that follows $1 and $2 for a new user under the window manager $1
-# (none or openbox), with @folder@ in it standing for the folder $2 of its screenshots and
+# (none, openbox or xfwm4), with @folder@ in it standing for the folder $2 of its screenshots and
 # @settings@ for the new user's settings file; with "VLS Databases" a plain file and only verses
 # on when $VERSES_ONLY is set. A probe that ends without a failed check of its own (it gave up,
 # or its deadline passed) adds one. Inside an || list, as this runs, a failing command does not
@@ -88,8 +104,13 @@ run_case() {
         "$write_settings" "$settings_file" verses silent || return 1
     fi
     mkdir -p "$folder"
-    if [[ $manager == openbox ]]; then
-        start_window_manager || return 1
+    if [[ $manager == xfwm4 ]] &&
+        ! { command -v xfwm4 && command -v dbus-run-session; } >/dev/null; then
+        echo "FAILED $(basename "$1") under xfwm4: xfwm4 or dbus-run-session is not installed"
+        return 1
+    fi
+    if [[ $manager != none ]]; then
+        start_window_manager "$manager" || return 1
     fi
     local lines code=0
     lines=$(mktemp)
@@ -131,9 +152,16 @@ if [[ $BOPPLET_SCREEN == "${screens[0]}" ]]; then
     echo "== $BOPPLET_SCREEN, window manager: none; Ctrl+R early in $starts busy starts"
     (with_busy_processor run_case none "$output/shortcuts-race" \
         "$shortcuts_probe" "$program" @settings@ @folder@ race "$starts") || status=1
-    for manager in none openbox; do
-        echo "== $BOPPLET_SCREEN, window manager: $manager; the preferences and messages windows"
-        (VERSES_ONLY=1 run_case "$manager" "$output/stacking-$manager" \
+fi
+if [[ " ${stacking_screens[*]} " == *" $BOPPLET_SCREEN "* ]]; then
+    managers=("${stacking_managers[@]}")
+    if [[ $BOPPLET_SCREEN == "${screens[0]}" ]]; then
+        managers+=(xfwm4)
+    fi
+    for manager in "${managers[@]}"; do
+        echo "== $BOPPLET_SCREEN, window manager: $manager; the preferences, about and messages" \
+            "windows"
+        (VERSES_ONLY=1 run_case "$manager" "$output/$BOPPLET_SCREEN-$manager-stacking" \
             "$stacking_probe" "$program" @folder@) || status=1
     done
 fi

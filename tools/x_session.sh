@@ -46,18 +46,49 @@ use_new_home() {
     settings_file="$XDG_DATA_HOME/Varnlow Software/Bopplet/VLS.pref"
 }
 
-# Starts openbox for the rest of the calling shell, which ends it (and removes the new home, if
-# there is one) when it exits, and waits for it to be gone, so that the next one starts on a
-# screen that nobody manages; returns 1 when openbox does not announce itself.
+# Starts the window manager $1 (openbox, the default, or xfwm4) for the rest of the calling shell,
+# which ends it (and removes the new home, if there is one) when it exits, and waits for it to be
+# gone, so that the next one starts on a screen that nobody manages; returns 1 when the manager
+# does not announce itself. xfwm4 keeps its settings behind D-Bus, so it gets a session bus of its
+# own, which goes with it: the bus, the manager and the services the bus started share one process
+# group. Its compositor stays off, as the probes read the screen and its damage from the root
+# window, which a compositor's windows would hide.
+# shellcheck disable=SC2120 # most callers want the default
 start_window_manager() {
-    openbox >/dev/null 2>&1 &
+    local manager=${1:-openbox} stop
+    case $manager in
+        openbox)
+            openbox >/dev/null 2>&1 &
+            stop="kill $! 2>/dev/null; wait $! 2>/dev/null"
+            ;;
+        xfwm4)
+            setsid dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 &
+            stop="stop_process_group $!"
+            ;;
+        *)
+            echo "unknown window manager $manager" >&2
+            return 1
+            ;;
+    esac
     # shellcheck disable=SC2064 # the process and the folder are known now
-    trap "kill $! 2>/dev/null; wait $! 2>/dev/null; rm -rf '${home:-}'" EXIT
-    wait_for_window_manager
+    trap "$stop; rm -rf '${home:-}'" EXIT
+    wait_for_window_manager "$manager"
 }
 
-# Waits until a window manager has announced itself on the root window, through a window that
-# still exists: a manager that has gone may have left its announcement behind.
+# Ends the processes of the process group $1, whose leader is a child of this shell, and waits,
+# up to five seconds, for them to be gone.
+stop_process_group() {
+    kill -- "-$1" 2>/dev/null || return 0
+    wait "$1" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 -- "-$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+}
+
+# Waits until a window manager ($1, which the complaint names) has announced itself on the root
+# window, through a window that still exists: a manager that has gone may have left its
+# announcement behind.
 wait_for_window_manager() {
     local check
     for _ in $(seq 100); do
@@ -65,6 +96,6 @@ wait_for_window_manager() {
         [[ -n $check ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    echo "openbox did not start" >&2
+    echo "${1:-openbox} did not start" >&2
     return 1
 }

@@ -1,9 +1,12 @@
 // Drives the real program in an X server of any screen size, with or without a window manager,
 // and checks that the preferences window, which has no close box, can always be closed: Ctrl+,
 // shows it wholly on the screen (its frame too, under a window manager), with its OK and Wipe
-// buttons showing as it opens; a click on OK hides it and gives the play window the keyboard back;
-// Ctrl+Q then ends the program with exit code 0. On a screen of 800 pixels high or more the window
-// keeps its size (its content and the menu bar) and stands in the middle of the screen.
+// buttons showing as it opens, the whole OK button inside the window; a click on OK hides it and
+// gives the play window the keyboard back. The window stands in the middle of the screen's width
+// with its frame; on a screen of 800 pixels high or more it keeps its size (its content and the
+// menu bar) and stands in the middle of its height too. Ctrl+A then shows the about window in the
+// middle of the screen with its frame, and a key closes it; Ctrl+Q ends the program with exit
+// code 0.
 //
 // The probe cannot ask the program where its buttons are, so it looks for them in a screenshot.
 // On a screen with room for the whole window it cuts both buttons out at their places in the
@@ -41,10 +44,10 @@ constexpr int contentHeight = 662;
 constexpr int highestMenuBar = 40;
 // Screens at least this high have room for the whole window and its frame.
 constexpr int roomyScreenHeight = 800;
-// How far from the screen's middle the window's middle may lie: a window manager's title bar
-// moves the window down by its height.
+// How far from the screen's middle the middle of a window's frame may lie: a frame of an odd size
+// has no middle pixel. A window placed by its size without the frame, which a window manager adds
+// later, lies half a title bar lower.
 constexpr int centreTolerance = 2;
-constexpr int centreToleranceUnderFrame = 32;
 
 // A button of the window, with its place in the content; its picture is taken inside its frame,
 // which the keyboard focus and the default button's mark change.
@@ -81,11 +84,16 @@ private:
         const Rect screen = m_windows.screenRect();
         return std::to_string(screen.width) + "x" + std::to_string(screen.height);
     }
+    // Checks that frame stands in the middle of the screen's width, and of its height when
+    // vertically says so.
+    void checkCentred(const std::string& what, const Rect& frame, bool vertically);
     void checkPlace(Window preferences);
+    void checkOkInside(const QPoint& ok, Window preferences);
     // The button's middle on the screen, when its picture shows inside the window.
     std::optional<QPoint> find(const QImage& screen, const Button& button, Window preferences);
     void keepButtonPictures(const QImage& screen, Window preferences);
     void clickOk(const std::optional<QPoint>& ok);
+    void checkAbout();
 
     xprobe::Windows m_windows;
     const char* m_program;
@@ -95,25 +103,44 @@ private:
     Window m_play = 0;
 };
 
+void Probe::checkCentred(const std::string& what, const Rect& frame, bool vertically) {
+    const Rect screen = m_windows.screenRect();
+    const QPoint middle = frame.middle();
+    const QPoint wanted = screen.middle();
+    const bool across = std::abs(middle.x() - wanted.x()) <= centreTolerance;
+    const bool down = std::abs(middle.y() - wanted.y()) <= centreTolerance;
+    check(across && (down || !vertically),
+          what + " stands in the middle of the screen" + (vertically ? "" : "'s width") +
+              " with its frame (its middle at " + xprobe::pointText(middle) + ", the screen's at " +
+              xprobe::pointText(wanted) + ")");
+}
+
 void Probe::checkPlace(Window preferences) {
     const Rect screen = m_windows.screenRect();
     const Rect client = m_windows.rect(preferences);
     const Rect frame = m_windows.frameRect(preferences);
-    std::printf("preferences window: %s, with its frame %s\n", client.text().c_str(),
-                frame.text().c_str());
+    std::printf("preferences window: %s, with its frame %s, its middle at %s\n",
+                client.text().c_str(), frame.text().c_str(),
+                xprobe::pointText(frame.middle()).c_str());
     check(screen.contains(frame), "the whole preferences window lies on the " + screenName() +
                                       " screen (with its frame: " + frame.text() + ")");
+    checkCentred("it", frame, isRoomy());
     if (!isRoomy())
         return;
     const int menuBarHeight = client.height - contentHeight;
     check(client.width == contentWidth && menuBarHeight > 0 && menuBarHeight <= highestMenuBar,
           "it keeps its size, the content and the menu bar above it (" + client.text() + ")");
-    const QPoint middle = frame.toQRect().center();
-    const int tolerance = m_manager.empty() ? centreTolerance : centreToleranceUnderFrame;
-    check(std::abs(middle.x() - screen.width / 2) <= centreTolerance &&
-              std::abs(middle.y() - screen.height / 2) <= tolerance,
-          "it stands in the middle of the screen (its middle at (" + std::to_string(middle.x()) +
-              "," + std::to_string(middle.y()) + "))");
+}
+
+void Probe::checkOkInside(const QPoint& ok, Window preferences) {
+    const QRect button = okButton.place.translated(ok - okButton.place.center());
+    const Rect client = m_windows.rect(preferences);
+    const Rect okRect{button.x(), button.y(), button.width(), button.height()};
+    std::printf("OK button: %s, in the preferences window's %s\n", okRect.text().c_str(),
+                client.text().c_str());
+    check(client.toQRect().contains(button) && m_windows.screenRect().toQRect().contains(button),
+          "the whole OK button (" + okRect.text() + ") lies inside the preferences window (" +
+              client.text() + ") and on the screen");
 }
 
 void Probe::keepButtonPictures(const QImage& screen, Window preferences) {
@@ -158,6 +185,29 @@ void Probe::clickOk(const std::optional<QPoint>& ok) {
     m_x.saveScreenshot(m_folder + "/preferences-closed.png");
 }
 
+void Probe::checkAbout() {
+    chord(XK_a);
+    const Window about = m_windows.waitForOne("About Bopplet", Clock::now() + windowTimeout);
+    check(about != 0, "Ctrl+A shows the about window");
+    if (!about)
+        return;
+    std::this_thread::sleep_for(placingTime);
+    const Rect screen = m_windows.screenRect();
+    const Rect frame = m_windows.frameRect(about);
+    std::printf("about window: %s, with its frame %s, its middle at %s\n",
+                m_windows.rect(about).text().c_str(), frame.text().c_str(),
+                xprobe::pointText(frame.middle()).c_str());
+    check(screen.contains(frame), "the whole about window lies on the " + screenName() +
+                                      " screen (with its frame: " + frame.text() + ")");
+    // Lower than the screen, it has room to stand in the middle of its height too.
+    checkCentred("it", frame, frame.height < screen.height);
+    m_x.saveScreenshot(m_folder + "/about-open.png");
+    tap(XK_x);
+    check(m_windows.waitForNone("About Bopplet", Clock::now() + windowTimeout),
+          "a key closes the about window");
+    settle();
+}
+
 int Probe::run() {
     m_manager = m_windows.windowManager();
     std::printf("screen %s, window manager: %s\n", screenName().c_str(),
@@ -183,10 +233,13 @@ int Probe::run() {
         const std::optional<QPoint> wipe = find(screen, wipeButton, preferences);
         check(ok && wipe, "OK and Wipe show on screen as it opens (OK " + where(ok) + ", Wipe " +
                               where(wipe) + ")");
+        if (ok)
+            checkOkInside(*ok, preferences);
         clickOk(ok);
     }
+    checkAbout();
     checkQuits(started);
-    return verdict("the preferences window fit and closed");
+    return verdict("the preferences window fit and closed, and the about window stood centred");
 }
 
 } // namespace

@@ -1,9 +1,14 @@
-// Drives the real program in an X server, with or without a window manager, and checks that the
-// preferences window comes above the messages window: the caller arranges a problem at start-up
-// and a failure at every key (the databases' folder is a file, and only verses are on), so the
-// messages window is up; Ctrl+, shows the preferences window above it, and a click on the
-// preferences window keeps it there; OK closes it, the next key's message brings the messages
-// window above the play window again, and Ctrl+Q ends the program with exit code 0.
+// Drives the real program in an X server, with or without a window manager, and checks how the
+// preferences and about windows stand beside the messages window: the caller arranges a problem at
+// start-up and a failure at every key (the databases' folder is a file, and only verses are on),
+// so the messages window is up, 90 pixels down and against the screen's right edge with its frame.
+// Ctrl+, shows the preferences window above it, and a click on the preferences window keeps it
+// there; a click on the messages window brings that forward and leaves the preferences window above
+// the play window, where a click still reaches it; a click on the preferences window's title bar
+// (under a window manager) or inside it brings it above the messages window again. The about
+// window (Ctrl+A) stays above the play window alike and comes above the messages window by its
+// title bar; a click inside it closes it. The next key's message brings the messages window above
+// the play window again, and Ctrl+Q ends the program with exit code 0.
 // tools/check_small_screens_and_focus.sh runs it.
 //
 // Usage: bopplet_preferences_stacking_probe PROGRAM OUTDIR
@@ -28,10 +33,35 @@ using xprobe::Clock;
 using xprobe::Rect;
 
 constexpr auto windowTimeout = std::chrono::seconds(5);
-constexpr int contentHeight = 662;
-// Places in the preferences window's content that hold no control: the margins beside and
-// between the group boxes and the empty corner below them.
-const QPoint emptyPlaces[] = {{10, 300}, {275, 300}, {541, 300}, {150, 640}};
+// The messages window places itself again once a window manager has framed it; that, and the
+// window manager's answer, take this long.
+constexpr auto placingTime = std::chrono::milliseconds(1200);
+// Where the messages window stands: its frame's top this far down, its frame against the right
+// edge of the screen.
+constexpr int messagesTop = 90;
+// The messages window's description box (its lower white rounded box) keeps these margins inside
+// the window, however large it is.
+constexpr int descriptionSideMargin = 20;
+constexpr int descriptionTopAboveBottom = 198;
+constexpr int descriptionHeight = 146;
+// A title bar lower than this is no title bar to click.
+constexpr int lowestTitleBar = 4;
+
+// A window that the user asks for over the play window: its content's height below its menu bar,
+// and places in its content that hold no control, where a click only brings it forward (or, in the
+// about window, closes it).
+struct AskedFor {
+    const char* title;
+    const char* name;
+    int contentHeight;
+    std::vector<QPoint> emptyPlaces;
+};
+// The preferences window's margins beside and between the group boxes and the empty corner below
+// them; the about window's margin left of its picture, the gap between the picture and the list
+// of keys, and the margin left of its text.
+const AskedFor preferencesWindow{
+    "Preferences", "preferences", 662, {{10, 300}, {275, 300}, {541, 300}, {150, 640}}};
+const AskedFor aboutWindow{"About Bopplet", "about", 501, {{10, 130}, {235, 140}, {10, 400}}};
 
 class Probe : xprobe::Script {
 public:
@@ -41,17 +71,30 @@ public:
     int run();
 
 private:
+    bool hasWindowManager() const { return !m_manager.empty(); }
     // Checks that upper is above lower in the X stacking order, and in the window manager's own
     // when one runs.
     void checkAbove(Window upper, const char* upperName, Window lower, const char* lowerName,
                     const std::string& when);
-    // An empty place of the preferences window that the messages window does not cover.
-    std::optional<QPoint> placeToClick(Window preferences, Window messages);
+    void checkMessagesPlace(Window messages);
+    // The first of places at which a click reaches window.
+    std::optional<QPoint> firstReachable(Window window, const std::vector<QPoint>& places);
+    std::optional<QPoint> emptyPlace(Window window, const AskedFor& asked);
+    std::optional<QPoint> descriptionBox(Window messages);
+    std::optional<QPoint> titleBar(Window window);
+    // Clicks an empty place of the window; answers whether one could be clicked.
+    bool clickInside(Window window, const AskedFor& asked);
+    void clickMessages(Window window, const AskedFor& asked, Window messages,
+                       const std::string& shot);
+    void clickTitleBar(Window window, const AskedFor& asked, Window messages,
+                       const std::string& shot);
     void preferencesAboveMessages(Window messages);
+    void aboutAboveMessages(Window messages);
 
     xprobe::Windows m_windows;
     const char* m_program;
     std::string m_folder;
+    std::string m_manager;
     Window m_play = 0;
 };
 
@@ -71,56 +114,195 @@ void Probe::checkAbove(Window upper, const char* upperName, Window lower, const 
           "the window manager has it so too (" + m_windows.managerStackingNames() + ")");
 }
 
-std::optional<QPoint> Probe::placeToClick(Window preferences, Window messages) {
-    const Rect client = m_windows.rect(preferences);
-    // The menu bar stands above the content.
-    const QPoint content(client.x, client.y + client.height - contentHeight);
-    const QRect covered = m_windows.frameRect(messages).toQRect();
-    const QRect screen = m_windows.screenRect().toQRect();
-    for (const QPoint& place : emptyPlaces) {
-        const QPoint onScreen = content + place;
-        if (screen.contains(onScreen) && !covered.contains(onScreen))
-            return onScreen;
+void Probe::checkMessagesPlace(Window messages) {
+    const Rect screen = m_windows.screenRect();
+    const auto placed = [&] {
+        const Rect frame = m_windows.frameRect(messages);
+        return frame.x + frame.width == screen.width && frame.y == messagesTop;
+    };
+    xprobe::waitUntil(Clock::now() + placingTime, placed);
+    const Rect client = m_windows.rect(messages);
+    const Rect frame = m_windows.frameRect(messages);
+    std::printf("messages window: %s, with its frame %s\n", client.text().c_str(),
+                frame.text().c_str());
+    const int right = frame.x + frame.width;
+    check(right == screen.width, "the messages window's frame ends at the screen's right edge (" +
+                                     std::to_string(right) + " of " + std::to_string(screen.width) +
+                                     ")");
+    check(frame.y == messagesTop, "its frame's top is at " + std::to_string(messagesTop) +
+                                      " (got " + std::to_string(frame.y) + ")");
+}
+
+std::optional<QPoint> Probe::firstReachable(Window window, const std::vector<QPoint>& places) {
+    for (const QPoint& place : places) {
+        if (m_windows.isTopmostAt(window, place))
+            return place;
     }
     return std::nullopt;
 }
 
+std::optional<QPoint> Probe::emptyPlace(Window window, const AskedFor& asked) {
+    const Rect client = m_windows.rect(window);
+    // The menu bar stands above the content; a content too high for the screen scrolls, with its
+    // bottom, where the default button is, in view.
+    const QPoint content(client.x, client.y + client.height - asked.contentHeight);
+    std::vector<QPoint> places;
+    for (const QPoint& place : asked.emptyPlaces) {
+        if (client.toQRect().contains(content + place))
+            places.push_back(content + place);
+    }
+    return firstReachable(window, places);
+}
+
+std::optional<QPoint> Probe::descriptionBox(Window messages) {
+    const Rect client = m_windows.rect(messages);
+    const QRect box(client.x + descriptionSideMargin,
+                    client.y + client.height - descriptionTopAboveBottom,
+                    client.width - 2 * descriptionSideMargin, descriptionHeight);
+    // From its middle rightwards, where a window in the middle of the screen leaves it showing.
+    std::vector<QPoint> places;
+    for (const int eighths : {4, 5, 6, 7})
+        places.emplace_back(box.x() + box.width() * eighths / 8, box.center().y());
+    return firstReachable(messages, places);
+}
+
+std::optional<QPoint> Probe::titleBar(Window window) {
+    const Rect client = m_windows.rect(window);
+    const Rect frame = m_windows.frameRect(window);
+    const int height = client.y - frame.y;
+    if (height < lowestTitleBar)
+        return std::nullopt;
+    // Away from the frame's buttons at either end, and left of a window at the right edge.
+    std::vector<QPoint> places;
+    for (const int share : {2, 3, 4})
+        places.emplace_back(frame.x + frame.width / share, frame.y + height / 2);
+    return firstReachable(window, places);
+}
+
+bool Probe::clickInside(Window window, const AskedFor& asked) {
+    const std::optional<QPoint> place = emptyPlace(window, asked);
+    check(place.has_value(), std::string("an empty place of the ") + asked.name +
+                                 " window shows, where a click reaches it");
+    if (!place)
+        return false;
+    m_x.click(place->x(), place->y());
+    settle();
+    return true;
+}
+
+// A window manager keeps a full-screen window that has the keyboard above the windows that do not
+// belong to it: a window asked for that did not belong to the play window fell under it at a click
+// on the messages window, where no click could reach it.
+void Probe::clickMessages(Window window, const AskedFor& asked, Window messages,
+                          const std::string& shot) {
+    const std::optional<QPoint> box = descriptionBox(messages);
+    check(box.has_value(), std::string("the messages window's description box shows beside the ") +
+                               asked.name + " window");
+    if (!box)
+        return;
+    m_x.click(box->x(), box->y());
+    settle();
+    std::printf("clicked the messages window at %s\n", xprobe::pointText(*box).c_str());
+    const std::string when = "after a click on the messages window";
+    checkAbove(window, asked.name, m_play, "play", when);
+    checkAbove(messages, "messages", m_play, "play", when);
+    // As a window manager would, and so the next click on the window has something to do.
+    checkAbove(messages, "messages", window, asked.name, when);
+    const std::optional<QPoint> place = emptyPlace(window, asked);
+    check(m_windows.isViewable(window) && place,
+          std::string("the ") + asked.name + " window is still viewable, and a click on it " +
+              (place ? "at " + xprobe::pointText(*place) : std::string("(nowhere)")) +
+              " reaches it rather than the play window");
+    m_x.saveScreenshot(m_folder + "/" + shot);
+}
+
+void Probe::clickTitleBar(Window window, const AskedFor& asked, Window messages,
+                          const std::string& shot) {
+    const std::optional<QPoint> bar = titleBar(window);
+    check(bar.has_value(), std::string("the ") + asked.name +
+                               " window's title bar shows beside the messages window");
+    if (!bar)
+        return;
+    m_x.click(bar->x(), bar->y());
+    settle();
+    std::printf("clicked the %s window's title bar at %s\n", asked.name,
+                xprobe::pointText(*bar).c_str());
+    checkAbove(window, asked.name, messages, "messages", "after a click on its title bar");
+    m_x.saveScreenshot(m_folder + "/" + shot);
+}
+
 void Probe::preferencesAboveMessages(Window messages) {
     chord(XK_comma);
-    const Window preferences = m_windows.waitForOne("Preferences", Clock::now() + windowTimeout);
+    const Window preferences =
+        m_windows.waitForOne(preferencesWindow.title, Clock::now() + windowTimeout);
     check(preferences != 0, "Ctrl+, shows the preferences window");
     if (!preferences)
         return;
     settle();
+    std::printf("preferences window: %s, with its frame %s\n",
+                m_windows.rect(preferences).text().c_str(),
+                m_windows.frameRect(preferences).text().c_str());
     checkAbove(preferences, "preferences", messages, "messages", "as it opens");
     m_x.saveScreenshot(m_folder + "/preferences-and-messages.png");
-    const std::optional<QPoint> place = placeToClick(preferences, messages);
-    check(place.has_value(), "an empty place of the preferences window shows beside the "
-                             "messages window");
-    if (place) {
-        m_x.click(place->x(), place->y());
-        settle();
+    if (clickInside(preferences, preferencesWindow)) {
         checkAbove(preferences, "preferences", messages, "messages",
                    "after a click on the preferences window");
         check(m_windows.hasKeyboard(preferences), "the click gives it the keyboard");
         m_x.saveScreenshot(m_folder + "/preferences-clicked.png");
     }
+    clickMessages(preferences, preferencesWindow, messages, "preferences-after-messages-click.png");
+    if (hasWindowManager()) {
+        clickTitleBar(preferences, preferencesWindow, messages,
+                      "preferences-after-title-bar-click.png");
+        clickMessages(preferences, preferencesWindow, messages,
+                      "preferences-after-second-messages-click.png");
+    }
+    if (clickInside(preferences, preferencesWindow)) {
+        checkAbove(preferences, "preferences", messages, "messages",
+                   "after a click inside it, the messages window clicked before");
+        check(m_windows.hasKeyboard(preferences), "the click gives it the keyboard");
+        m_x.saveScreenshot(m_folder + "/preferences-clicked-after-messages.png");
+    }
     // Return is OK's key wherever the keyboard is in the window.
     tap(XK_Return);
-    check(m_windows.waitForNone("Preferences", Clock::now() + windowTimeout),
+    check(m_windows.waitForNone(preferencesWindow.title, Clock::now() + windowTimeout),
           "Return (OK) closes the preferences window");
     settle();
 }
 
+void Probe::aboutAboveMessages(Window messages) {
+    chord(XK_a);
+    const Window about = m_windows.waitForOne(aboutWindow.title, Clock::now() + windowTimeout);
+    check(about != 0, "Ctrl+A shows the about window");
+    if (!about)
+        return;
+    settle();
+    std::printf("about window: %s, with its frame %s\n", m_windows.rect(about).text().c_str(),
+                m_windows.frameRect(about).text().c_str());
+    checkAbove(about, "about", messages, "messages", "as it opens");
+    clickMessages(about, aboutWindow, messages, "about-after-messages-click.png");
+    if (hasWindowManager())
+        clickTitleBar(about, aboutWindow, messages, "about-after-title-bar-click.png");
+    if (clickInside(about, aboutWindow)) {
+        check(m_windows.waitForNone(aboutWindow.title, Clock::now() + windowTimeout),
+              "a click inside the about window closes it");
+    }
+    settle();
+}
+
 int Probe::run() {
-    const std::string manager = m_windows.windowManager();
-    std::printf("window manager: %s\n", manager.empty() ? "none" : manager.c_str());
+    m_manager = m_windows.windowManager();
+    const Rect screen = m_windows.screenRect();
+    std::printf("screen %dx%d, window manager: %s\n", screen.width, screen.height,
+                hasWindowManager() ? m_manager.c_str() : "none");
     const xprobe::Program started = xprobe::launchToPlayWindow(m_x, m_windows, m_program, m_play);
     settle();
     const Window messages = m_windows.waitForOne("Messages", Clock::now() + windowTimeout);
     check(messages != 0, "the messages window shows the problem met at start-up");
     if (messages) {
+        checkMessagesPlace(messages);
         preferencesAboveMessages(messages);
+        aboutAboveMessages(messages);
         tap(XK_f);
         const Window listed = m_windows.waitForOne("Messages", Clock::now() + windowTimeout);
         check(listed != 0, "the next key lists a message");
@@ -128,7 +310,7 @@ int Probe::run() {
             checkAbove(listed, "messages", m_play, "play", "after the next key");
     }
     checkQuits(started);
-    return verdict("the preferences window came above the messages window");
+    return verdict("the preferences and about windows stood above the play window");
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include "XProbe.h"
 
+#include <QPoint>
+#include <QRect>
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -24,12 +27,19 @@ struct Rect {
 
     QRect toQRect() const { return {x, y, width, height}; }
     bool contains(const Rect& other) const { return toQRect().contains(other.toQRect()); }
+    // The middle of the rectangle by QRect::center: on even sizes half a pixel up and left.
+    QPoint middle() const { return toQRect().center(); }
     // As "552x681 at (364,59)".
     std::string text() const {
         return std::to_string(width) + "x" + std::to_string(height) + " at (" + std::to_string(x) +
                "," + std::to_string(y) + ")";
     }
 };
+
+// As "(640,400)".
+inline std::string pointText(const QPoint& point) {
+    return "(" + std::to_string(point.x()) + "," + std::to_string(point.y()) + ")";
+}
 
 // What a probe asks the X server about the program's windows, on a connection of its own. With
 // a window manager the program's windows sit inside its frames, so windows are found by title
@@ -94,6 +104,24 @@ public:
             std::this_thread::sleep_for(pollTime);
         }
         return true;
+    }
+
+    bool isViewable(Window window) {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    // Whether a click at point on the screen reaches window (or its frame): it is the topmost
+    // viewable window there among the root window's children.
+    bool isTopmostAt(Window window, const QPoint& point) {
+        const std::vector<Window> order = rootChildren();
+        for (auto child = order.rbegin(); child != order.rend(); ++child) {
+            if (!isViewable(*child) || !rect(*child).toQRect().contains(point))
+                continue;
+            return *child == topLevel(window);
+        }
+        return false;
     }
 
     // The window's place on the screen.
