@@ -76,9 +76,10 @@ public:
     // Whether upper stands above lower: in the window manager's own order when one runs, else in
     // the order of the root window's children, as the server stacks them.
     bool isAbove(const QWidget& upper, const QWidget& lower) const {
-        const std::vector<::Window> order = stacking();
+        const bool managed = hasWindowManager();
+        const std::vector<::Window> order = stacking(managed);
         const auto place = [&](const QWidget& window) {
-            const ::Window wanted = hasWindowManager() ? idOf(window) : topLevelOf(idOf(window));
+            const ::Window wanted = managed ? idOf(window) : topLevelOf(idOf(window));
             return std::find(order.begin(), order.end(), wanted) - order.begin();
         };
         const auto upperPlace = place(upper);
@@ -88,7 +89,7 @@ public:
     // The titles of the windows from bottom to top, as isAbove orders them, for messages.
     std::string stackingNames() const {
         std::string names;
-        for (const ::Window window : stacking()) {
+        for (const ::Window window : stacking(hasWindowManager())) {
             char* name = nullptr;
             if (XFetchName(m_display.get(), window, &name) && name) {
                 names += (names.empty() ? "" : ", ") + std::string(name);
@@ -145,8 +146,8 @@ private:
     }
 
     // Bottom to top: the window manager's list of its windows, or the root window's children.
-    std::vector<::Window> stacking() const {
-        if (hasWindowManager())
+    std::vector<::Window> stacking(bool managed) const {
+        if (managed)
             return property(root(), "_NET_CLIENT_LIST_STACKING");
         ::Window rootWindow = 0;
         ::Window parent = 0;
