@@ -7,6 +7,7 @@
 #include "framework/KeyText.h"
 #include "framework/MenuBar.h"
 #include "framework/ScreenFit.h"
+#include "framework/WindowKeyboard.h"
 #include "framework/WindowMapping.h"
 #include "framework/WindowStacking.h"
 
@@ -263,8 +264,15 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
     }
     // A click anywhere on the window brings it forward, as a window manager does; without one
     // nothing else would.
-    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
+        // The keyboard goes to the window clicked; a window that refused it to the window manager
+        // takes it from the user's click. The others refuse it before they are raised: a window
+        // manager may give the keyboard to a window raised over its owner (xfwm4 does).
+        keyboard::refuseAllBut(windowHandle());
+        if (keyboard::accept(*this))
+            takeKeyboard();
         dispatch("a window brought forward by a click", [this] { stacking::raiseInFront(*this); });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -332,6 +340,8 @@ void Window::showWindow() {
 }
 
 void Window::takeKeyboard() {
+    keyboard::refuseAllBut(windowHandle());
+    keyboard::accept(*this);
     if (QWindow* handle = windowHandle())
         handle->requestActivate();
 }
@@ -347,8 +357,17 @@ void Window::passKeyboardOn(const QWidget* leaving) {
     Window* next = stacking::nextForKeyboard(leaving);
     if (!next)
         return;
-    stacking::raiseInFront(*next);
-    next->takeKeyboard();
+    // Once the event loop turns: a window hidden only to be shown again at once (the play window
+    // changing its background) keeps the keyboard, rather than lend it for a moment to another
+    // window, from which some window managers never give it back (xfwm4 and fluxbox).
+    QTimer::singleShot(0, next, [next, leaving = QPointer<const QWidget>(leaving)] {
+        dispatch("a window handing the keyboard on", [next, &leaving] {
+            if (leaving && leaving->isVisible())
+                return;
+            stacking::raiseInFront(*next);
+            next->takeKeyboard();
+        });
+    });
 }
 
 void Window::showWindowSoon() {
@@ -373,6 +392,7 @@ void Window::setVisible(bool visible) {
     if (visible) {
         m_knownFrame = currentFrameMargins();
         fitOnScreen();
+        keyboard::refuseUnlessHeld(*this);
         if (stacking::belongToFullScreenWindow(*this)) {
             // Mapped again, so that the window manager reads whom it belongs to.
             QMainWindow::setVisible(false);
@@ -434,7 +454,8 @@ void Window::minimise() {
 
 void Window::enterFullScreen() {
     m_keepsFullScreen = true;
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+    // A window manager fills the monitor that holds the window.
+    if (const QScreen* screen = mainScreen())
         setGeometry(screen->geometry());
     showFullScreen();
     m_surfacePreparation = prepareDrawingSurface(*this);
@@ -570,6 +591,8 @@ void Window::changeEvent(QEvent* event) {
         stacking::moveToFront(*this);
         dispatch("a window's Activate event", [this] { eventActivate(); });
     }
+    if (event->type() == QEvent::ActivationChange)
+        keyboard::refuseAllBut(QGuiApplication::focusWindow());
 }
 
 void Window::keepFullScreen() {

@@ -103,18 +103,19 @@ public:
     // Whether the window entered full screen, to stay there while it is shown.
     bool keepsFullScreen() const { return m_keepsFullScreen; }
     // Hands the keyboard on, once leaving has hidden, as a window does when it hides; message
-    // boxes, which are not windows of this kind, call it when they close. Another window that has
-    // the keyboard keeps it.
+    // boxes, which are not windows of this kind, call it when they close. It happens at the next
+    // turn of the event loop, and not when leaving is on screen again by then. Another window that
+    // has the keyboard keeps it.
     static void passKeyboardOn(const QWidget* leaving);
     // No other window of the program is visible; a minimised one counts as visible.
     bool isTheOnlyVisibleWindow() const;
     void setVisible(bool visible) override;
     void minimise();
-    // Fills the screen; sets the geometry first so that it also works without a window manager.
-    // The screen-sized drawing surface is prepared at once, before the first paint. The window
-    // stays full screen: when the window system takes the state away while the window is shown
-    // (a window manager may, when the window is hidden and at once shown again), it is asked for
-    // again.
+    // Fills the main screen; sets the geometry first so that it also works without a window
+    // manager. The screen-sized drawing surface is prepared at once, before the first paint. The
+    // window stays full screen: when the window system takes the state away while the window is
+    // shown (a window manager may, when the window is hidden and at once shown again), it is asked
+    // for again.
     void enterFullScreen();
     // Repaints the window; with erase the subclass also drops whatever it had drawn.
     virtual void refresh(bool erase);

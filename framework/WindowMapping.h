@@ -11,6 +11,10 @@ namespace framework {
 // another platform, or for a window without its native window yet.
 bool isUnmappedOnX11(const QWindow& window);
 
+// Whether a window manager runs on the X server: it announces itself on the root window through a
+// window of its own that still exists. False off X11.
+bool windowManagerRuns();
+
 // Tells the window system again which window owns window: its transient parent, which Qt hands
 // over only when window is mapped. A window manager forgets the owner of a window when it lets
 // the owner go (the owner hidden), and does not look for the owner's windows when it comes back;

@@ -75,15 +75,26 @@ void raiseInFront(Window& window) {
     // manager stack it among the others: the window brought forward, which the user asked for
     // or clicked, stands above it.
     const QWindow* handle = window.windowHandle();
+    // A window manager keeps the windows that belong to a window above it; without one, the
+    // program does. Raising them under one would only have some window managers give the raised
+    // window the keyboard (xfwm4 does).
+    const bool raisesOwnWindows = !windowManagerRuns();
+    std::vector<Window*> above;
     for (Window* other : order()) {
         if (other == &window || !other->isVisible())
             continue;
         const QWindow* owner = ownerOf(*other);
         const bool belongsHere = !owner || owner == handle;
         keepAbove(*other, belongsHere);
-        if (belongsHere && other->isFloating())
-            other->raise();
+        if ((belongsHere && other->isFloating()) || (raisesOwnWindows && owner && owner == handle))
+            above.push_back(other);
     }
+    // They keep their order, from the back forwards, and the floating ones come last, as they ask
+    // to stay above the rest.
+    std::stable_partition(above.begin(), above.end(),
+                          [](const Window* other) { return other->isFloating(); });
+    for (auto other = above.rbegin(); other != above.rend(); ++other)
+        (*other)->raise();
 }
 
 bool belongToFullScreenWindow(Window& window) {

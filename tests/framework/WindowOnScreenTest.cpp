@@ -288,9 +288,9 @@ TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother
     ASSERT_TRUE(testing_support::waitUntilActive(asked));
     EXPECT_TRUE(stacking.isAbove(asked, floating)) << "the window made active";
     EXPECT_FALSE(keptAbove()) << "the window made active";
-    // The full-screen window clicked or brought forward keeps its own floating window above it.
+    // The full-screen window clicked or brought forward keeps its own windows above it.
     QTest::mouseClick(full.windowHandle(), Qt::LeftButton, {}, QPoint(400, 300));
-    EXPECT_TRUE(stacking.isAbove(full, asked));
+    EXPECT_TRUE(stacking.isAbove(asked, full));
     EXPECT_TRUE(stacking.isAbove(floating, full));
     EXPECT_TRUE(keptAbove());
     asked.hide();
