@@ -530,13 +530,21 @@ TEST_F(HTTPSocketTest, TheHeadMustArriveWithinItsTimeLimitAndTheBodyNeedNot) {
 // start them again, though each response alone would come within them. A new load starts them
 // afresh.
 TEST_F(HTTPSocketTest, TheTimeLimitsOfALoadRunAcrossTheRedirectsItFollows) {
-    constexpr int limitMs = 600;
-    constexpr int headPauseMs = 200;
+    // Four redirects and the page, each a second in coming: a limit started again at each would
+    // let the whole chain through at five seconds. The margins are wide because a busy machine
+    // may answer a second or two late.
+    constexpr int hops = 4;
+    constexpr int headPauseMs = 1000;
+    constexpr int chainMs = (hops + 1) * headPauseMs;
+    constexpr int limitMs = 1500;
+    constexpr int lateMs = 2000;
+    static_assert(headPauseMs < limitMs && limitMs + lateMs < chainMs);
     HTTPReply page = HTTPReply::ok("page");
     page.headPauseMs = headPauseMs;
     server.setReply(QStringLiteral("/page"), page);
+    server.setReply(QStringLiteral("/note"), HTTPReply::ok("note"));
     const QString start =
-        server.addRedirectChain(QStringLiteral("/moved"), 4, "/page", 302, headPauseMs);
+        server.addRedirectChain(QStringLiteral("/moved"), hops, "/page", 302, headPauseMs);
     const struct {
         const char* name;
         int timeoutMs;
@@ -551,13 +559,18 @@ TEST_F(HTTPSocketTest, TheTimeLimitsOfALoadRunAcrossTheRedirectsItFollows) {
         QElapsedTimer clock;
         clock.start();
         socket.get(server.address(start));
-        ASSERT_TRUE(waitFor([this] { return !errors.isEmpty() || pages.size() == 5; }, 5000))
+        ASSERT_TRUE(
+            waitFor([this] { return !errors.isEmpty() || pages.size() == hops + 1; }, 2 * chainMs))
             << limit.name;
         EXPECT_EQ(errors, QList{framework::SocketError::LostConnection}) << limit.name;
-        EXPECT_LT(pages.size(), 4) << limit.name;
-        EXPECT_LT(clock.elapsed(), limitMs + 4 * headPauseMs) << limit.name;
+        // A late machine only slows the chain: no more redirects than fit in the limit came.
+        EXPECT_LE(pages.size(), limitMs / headPauseMs) << limit.name;
+        // A coarse timer may fire a little early, never much.
+        EXPECT_GE(clock.elapsed(), limitMs * 9 / 10) << limit.name;
+        EXPECT_LT(clock.elapsed(), limitMs + lateMs) << limit.name;
 
-        EXPECT_EQ(fetch(QStringLiteral("/page")).body, QByteArray("page")) << limit.name;
+        // The load before has long run out of time; this one has all of it.
+        EXPECT_EQ(fetch(QStringLiteral("/note")).body, QByteArray("note")) << limit.name;
     }
 }
 
