@@ -41,8 +41,8 @@ QPoint centredIn(const QRect& area, const QSize& frameSize) {
     return frame.topLeft();
 }
 
-QPoint atRightEdgeOf(const QRect& area, const QSize& frameSize, int top) {
-    return {area.x() + area.width() - frameSize.width(), top};
+QPoint atRightEdgeOf(const QRect& screen, const QRect& area, const QSize& frameSize, int top) {
+    return {area.x() + area.width() - frameSize.width(), screen.y() + top};
 }
 
 } // namespace framework

@@ -26,9 +26,10 @@ struct ScreenFit {
 ScreenFit fitIntoArea(const QRect& area, const QMargins& frame, const QSize& wanted,
                       const QPoint& framePosition, int scrollBarExtent);
 
-// Where the top-left corner of a frame of frameSize goes: in the middle of area, or against its
-// right edge with the frame's top at top.
+// Where the top-left corner of a frame of frameSize goes: in the middle of area, a screen's
+// available area; or against the area's right edge with the frame's top at top from the top of the
+// screen that holds the area, whatever panels take of it.
 QPoint centredIn(const QRect& area, const QSize& frameSize);
-QPoint atRightEdgeOf(const QRect& area, const QSize& frameSize, int top);
+QPoint atRightEdgeOf(const QRect& screen, const QRect& area, const QSize& frameSize, int top);
 
 } // namespace framework

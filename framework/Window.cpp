@@ -138,20 +138,46 @@ void Window::setFrameHint(Qt::WindowType hint, bool on) {
 }
 
 void Window::centreOnScreen() {
-    m_placing = &centredIn;
+    m_placing = [](const QRect&, const QRect& area, const QSize& frameSize, qreal) {
+        return centredIn(area, frameSize);
+    };
     placeOnScreen();
 }
 
 void Window::placeAtRightEdge(int top) {
-    m_placing = [top](const QRect& area, const QSize& frameSize) {
-        return atRightEdgeOf(area, frameSize, top);
+    m_placing = [top](const QRect& screen, const QRect& area, const QSize& frameSize,
+                      qreal pixelsPerPoint) {
+        return atRightEdgeOf(screen, area, frameSize, qRound(top * pixelsPerPoint));
     };
     placeOnScreen();
 }
 
 void Window::placeOnScreen() {
-    if (const QScreen* screen = mainScreen(); screen && m_placing)
-        move(m_placing(screen->availableGeometry(), frameGeometry().size()));
+    const QScreen* screen = mainScreen();
+    if (!screen || !m_placing)
+        return;
+    move(m_placing(screen->geometry(), screen->availableGeometry(), frameGeometry().size(), 1));
+    placeInPixels(*screen);
+}
+
+void Window::placeInPixels(const QScreen& screen) {
+    const qreal pixelsPerPoint = screen.devicePixelRatio();
+    const QWindow* handle = windowHandle();
+    if (qFuzzyCompare(pixelsPerPoint, 1) || !handle || !isVisible())
+        return;
+    const std::optional<QRect> frame = serverFrameRect(*handle);
+    if (!frame)
+        return;
+    // The screen in pixels as the window system has it: scaled from points, its size may be a
+    // pixel off. Panels take the same share of it in either.
+    const QRect points = screen.geometry();
+    const QRect area = screen.availableGeometry();
+    const QRect pixels = serverMonitorRect(screen.name())
+                             .value_or(QRect(points.topLeft(), points.size() * pixelsPerPoint));
+    const QMargins panels(area.left() - points.left(), area.top() - points.top(),
+                          points.right() - area.right(), points.bottom() - area.bottom());
+    moveFrameOnServer(*handle, m_placing(pixels, pixels.marginsRemoved(panels * pixelsPerPoint),
+                                         frame->size(), pixelsPerPoint));
 }
 
 QMargins Window::currentFrameMargins() const {
@@ -165,7 +191,8 @@ void Window::fitOnScreen() {
     // A window that can be resized is the user's, or the window manager's, to fit.
     if (m_resizable || m_keepsFullScreen || isMinimized())
         return;
-    const QScreen* screen = this->screen() ? this->screen() : mainScreen();
+    // A window placed by a rule lies on the main screen, where the rule puts it.
+    const QScreen* screen = m_placing || !this->screen() ? mainScreen() : this->screen();
     if (!screen)
         return;
     // The window asks for its content and menu bar whole.
@@ -178,7 +205,8 @@ void Window::fitOnScreen() {
     // A window placed by a rule goes where the rule puts it at the size that it gets: wider by a
     // scroll bar, say.
     if (m_placing)
-        fit = fitIntoArea(area, frame, wanted, m_placing(area, fit.clientSize.grownBy(frame)),
+        fit = fitIntoArea(area, frame, wanted,
+                          m_placing(screen->geometry(), area, fit.clientSize.grownBy(frame), 1),
                           scrollBarExtent);
     if (fit.scrolls)
         scrollContent();
@@ -405,10 +433,15 @@ void Window::setVisible(bool visible) {
         if (QWindow* handle = windowHandle())
             handle->installEventFilter(this);
         // A window made just now may have learnt its frame only as it went on screen.
-        if (currentFrameMargins() != m_knownFrame)
+        if (currentFrameMargins() != m_knownFrame) {
             takeInFrame();
-        else
+        } else {
+            // Until a window manager frames it, if one does, the window is placed in pixels as it
+            // stands.
+            if (const QScreen* screen = mainScreen(); screen && m_placing)
+                placeInPixels(*screen);
             bringDefaultButtonIntoView();
+        }
         stacking::moveToFront(*this);
         stacking::reclaimWindowsOf(*this);
         checkOnScreenSoon(onScreenAttempts);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QPushButton;
+class QScreen;
 class QScrollArea;
 
 namespace framework {
@@ -53,9 +54,9 @@ public:
     // manager asks for (Alt+F4); quitting the application still closes it.
     void setHasCloseBox(bool on);
     // Places the window, its frame included, in the middle of the main screen's available area,
-    // or against its right edge with the frame's top at top. A window manager frames a window
-    // only once it is on screen, so the window is placed so again then, once; after that it
-    // stays where the user puts it.
+    // or against its right edge with the frame's top at top from the screen's top. A window
+    // manager frames a window only once it is on screen, so the window is placed so again then,
+    // once; after that it stays where the user puts it.
     void centreOnScreen();
     void placeAtRightEdge(int top);
     // Whether the window's content scrolls: a window that is not resizable and too large for its
@@ -170,6 +171,10 @@ private:
     void fitOnScreen();
     // Places the window by the rule it was given, with the frame it has now.
     void placeOnScreen();
+    // Where Qt scales the program's points to pixels, it places a window only at whole points and
+    // rounds its frame's margins to them, so that the window may miss its place by a pixel: a
+    // window on screen is placed again in the window system's own pixels.
+    void placeInPixels(const QScreen& screen);
     // Once the window manager has framed the window, or framed it anew: fits it and places it
     // again with the frame, and keeps its default button in view.
     void takeInFrame();
@@ -214,9 +219,12 @@ private:
     bool m_keepsFullScreen = false;
     // The frame margins that the window was last fitted and placed with.
     QMargins m_knownFrame;
-    // Where the window goes, by the available area and its size with the frame, until it has
-    // been placed with the frame a window manager gave it; empty after that, or without a rule.
-    std::function<QPoint(const QRect& area, const QSize& frameSize)> m_placing;
+    // Where the window goes, by the screen, its available area and the window's size with the
+    // frame, in points or in the window system's pixels, until it has been placed with the frame
+    // a window manager gave it; empty after that, or without a rule.
+    std::function<QPoint(const QRect& screen, const QRect& area, const QSize& frameSize,
+                         qreal pixelsPerPoint)>
+        m_placing;
     QScrollArea* m_scrollArea = nullptr;
     // Ends before the drawing surface it prepares goes with the window.
     std::jthread m_surfacePreparation;

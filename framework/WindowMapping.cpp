@@ -3,13 +3,16 @@
 #include "framework/Replaceable.h"
 
 #include <QGuiApplication>
+#include <QString>
 #include <QWindow>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
+#include <iterator>
 #include <utility>
 
 namespace framework {
@@ -20,6 +23,18 @@ Display* x11Display() {
     return x11 ? x11->display() : nullptr;
 }
 
+// A window of the normal kind that belongs to another is also a dialog of that window: some window
+// managers keep only the dialogs and utility windows of a full-screen window above it, and leave
+// its other windows beneath it (metacity does). The normal kind comes second, for those that know
+// no dialogs.
+void announceDialogOnX11(Display* display, ::Window window) {
+    const Atom kinds[] = {XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False),
+                          XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False)};
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(kinds),
+                    static_cast<int>(std::size(kinds)));
+}
+
 void writeTransientParentOnX11(const QWindow& window) {
     const QWindow* parent = window.transientParent();
     Display* display = x11Display();
@@ -27,8 +42,10 @@ void writeTransientParentOnX11(const QWindow& window) {
         return;
     // Through the connection that Qt opened, so that it follows Qt's own requests, the owner's
     // map among them, in order.
-    XSetTransientForHint(display, static_cast<::Window>(window.winId()),
-                         static_cast<::Window>(parent->winId()));
+    const auto id = static_cast<::Window>(window.winId());
+    XSetTransientForHint(display, id, static_cast<::Window>(parent->winId()));
+    if (window.type() == Qt::Window)
+        announceDialogOnX11(display, id);
     XFlush(display);
 }
 
@@ -37,14 +54,104 @@ Replaceable<void(const QWindow&)>& announcer() {
     return s_announcer;
 }
 
+::Window idOf(const QWindow& window) {
+    return static_cast<::Window>(window.winId());
+}
+
+// The child of the root window that holds window: a window manager's frame, or window itself.
+::Window topLevelOf(Display* display, ::Window window) {
+    for (;;) {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return window;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+std::optional<QRect> rectOnScreen(Display* display, ::Window window) {
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+// Whether a window manager takes the position asked for window as that of its client area
+// rather than of its frame: the window asks so by its static gravity.
+bool placesClientArea(Display* display, ::Window window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    return XGetWMNormalHints(display, window, &hints, &supplied) != 0 &&
+           (hints.flags & PWinGravity) != 0 && hints.win_gravity == StaticGravity;
+}
+
 } // namespace
+
+std::optional<QRect> serverFrameRect(const QWindow& window) {
+    Display* display = x11Display();
+    if (!display || !window.handle())
+        return std::nullopt;
+    return rectOnScreen(display, topLevelOf(display, idOf(window)));
+}
+
+std::optional<QRect> serverMonitorRect(const QString& name) {
+    Display* display = x11Display();
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    // Monitors came with version 1.5 of the extension.
+    if (!display || !XRRQueryExtension(display, &eventBase, &errorBase) ||
+        !XRRQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 5))
+        return std::nullopt;
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    std::optional<QRect> found;
+    for (int index = 0; index < count && !found; ++index) {
+        char* monitorName = XGetAtomName(display, monitors[index].name);
+        if (monitorName && QString::fromLocal8Bit(monitorName) == name)
+            found = QRect(monitors[index].x, monitors[index].y, monitors[index].width,
+                          monitors[index].height);
+        if (monitorName)
+            XFree(monitorName);
+    }
+    if (monitors)
+        XRRFreeMonitors(monitors);
+    return found;
+}
+
+void moveFrameOnServer(const QWindow& window, const QPoint& position) {
+    Display* display = x11Display();
+    if (!display || !window.handle())
+        return;
+    const ::Window id = idOf(window);
+    const std::optional<QRect> frame = rectOnScreen(display, topLevelOf(display, id));
+    const std::optional<QRect> client = rectOnScreen(display, id);
+    if (!frame || !client)
+        return;
+    const QPoint asked = placesClientArea(display, id)
+                             ? position + (client->topLeft() - frame->topLeft())
+                             : position;
+    XMoveWindow(display, id, asked.x(), asked.y());
+    XFlush(display);
+}
 
 bool isUnmappedOnX11(const QWindow& window) {
     Display* display = x11Display();
     if (!display || !window.handle())
         return false;
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, static_cast<::Window>(window.winId()), &attributes) == 0)
+    if (XGetWindowAttributes(display, idOf(window), &attributes) == 0)
         return false;
     return attributes.map_state == IsUnmapped;
 }

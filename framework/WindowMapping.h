@@ -1,7 +1,12 @@
 #pragma once
 
-#include <functional>
+#include <QPoint>
+#include <QRect>
 
+#include <functional>
+#include <optional>
+
+class QString;
 class QWindow;
 
 namespace framework {
@@ -15,11 +20,24 @@ bool isUnmappedOnX11(const QWindow& window);
 // window of its own that still exists. False off X11.
 bool windowManagerRuns();
 
+// Where window lies with its frame on the X server, in the server's own pixels: the window
+// manager's frame around it, or the window itself without one. Nothing off X11, or for a window
+// without its native window yet.
+std::optional<QRect> serverFrameRect(const QWindow& window);
+// The rectangle of the monitor that the X server names name, in the server's own pixels. Nothing
+// off X11, or where the server does not name its monitors.
+std::optional<QRect> serverMonitorRect(const QString& name);
+// Moves window so that its frame's top-left corner lies at position, in the server's own pixels:
+// where Qt scales the program's points to pixels, it can place a window only at whole points.
+// Nothing off X11.
+void moveFrameOnServer(const QWindow& window, const QPoint& position);
+
 // Tells the window system again which window owns window: its transient parent, which Qt hands
 // over only when window is mapped. A window manager forgets the owner of a window when it lets
 // the owner go (the owner hidden), and does not look for the owner's windows when it comes back;
-// it reads the owner again when it is told anew. Nothing happens without a transient parent, off
-// X11, or for windows without their native windows yet.
+// it reads the owner again when it is told anew. A window of the normal kind is told to be a
+// dialog of its owner as well. Nothing happens without a transient parent, off X11, or for windows
+// without their native windows yet.
 void announceTransientParent(const QWindow& window);
 
 // Tests follow the announcements instead; an empty function restores the window system's.

@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, running and testing Bopplet need.
 # Usage: tools/install-dependencies.sh [--test] [--sanitize]
 #   (none)      what building and running the program needs
-#   --test      also GoogleTest, clang-format, XTest, Xvfb and openbox, for ./test.sh
+#   --test      also GoogleTest, clang-format, XTest, Xvfb, xrandr and the window managers openbox,
+#               xfwm4, metacity, icewm and fluxbox, for ./test.sh
 #   --sanitize  also clang with its sanitizer and libFuzzer libraries, for ./test.sh --sanitize
 #               and tools/fuzz.sh (implies --test)
 #   --window-manager  also openbox, xfwm4 with a D-Bus session, xprop and xdotool, for
@@ -12,11 +13,14 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libx11-dev libfontconfig-dev libsqlite3-dev libsdl2-mixer-dev libespeak-ng-dev
-    espeak-ng-data
+    qt6-base-dev libx11-dev libxrandr-dev libfontconfig-dev libsqlite3-dev libsdl2-mixer-dev
+    libespeak-ng-dev espeak-ng-data
     fonts-dejavu-core python3 bible-kjv
 )
-test_packages=(libgtest-dev libgmock-dev clang-format libxtst-dev xvfb xauth openbox)
+# The X11 tests run under each of these window managers (xfwm4 and metacity in a D-Bus session of
+# their own), and cut the screen into monitors with xrandr.
+test_packages=(libgtest-dev libgmock-dev clang-format libxtst-dev xvfb xauth x11-xserver-utils
+    openbox xfwm4 metacity icewm fluxbox dbus-daemon)
 # llvm-14 brings llvm-symbolizer, which puts file names and lines into the sanitizers' reports.
 sanitize_packages=(clang-14 libclang-rt-14-dev llvm-14)
 window_manager_packages=(openbox xfwm4 dbus-daemon x11-utils xdotool)

@@ -156,7 +156,7 @@ TEST(MenuBar1, ShortcutsAnswerOnceInTheMessagesWindowWhichShowsNoMenuBar) {
 
     WinErrors& messages = WinErrors::instance();
     EXPECT_EQ(messages.menuWidget(), nullptr);
-    messages.activateWindow();
+    QTest::mouseClick(messages.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&messages));
     // On the window and on its list, which has the keyboard once it is clicked.
     for (QWidget* target :

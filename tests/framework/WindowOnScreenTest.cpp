@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -162,6 +163,39 @@ TEST(ScreenFit, AWindowThatFitsKeepsItsSizeAndOneThatDoesNotScrollsInsideTheArea
     }
 }
 
+// Where the rules put a frame: in the middle of the available area, or against its right edge
+// with the top counted from the screen's top, wherever panels or another monitor put the area.
+TEST(ScreenFit, TheMiddleAndTheRightEdgeAreThoseOfTheAvailableAreaOfTheScreen) {
+    const QSize frame(442, 393);
+    const struct {
+        const char* what;
+        QRect screen;
+        QRect area;
+        QPoint middle;
+        QPoint rightEdge;
+    } cases[] = {
+        {"the whole screen", {0, 0, 1280, 800}, {0, 0, 1280, 800}, {419, 203}, {838, 90}},
+        {"a panel at the top", {0, 0, 1280, 800}, {0, 30, 1280, 770}, {419, 218}, {838, 90}},
+        {"a panel at the left", {0, 0, 1280, 800}, {64, 0, 1216, 800}, {451, 203}, {838, 90}},
+        {"a panel at the right", {0, 0, 1280, 800}, {0, 0, 1216, 800}, {387, 203}, {774, 90}},
+        {"the main monitor right of another",
+         {1024, 0, 1280, 800},
+         {1024, 0, 1280, 800},
+         {1443, 203},
+         {1862, 90}},
+        {"the main monitor below another",
+         {0, 768, 1280, 800},
+         {0, 768, 1280, 800},
+         {419, 971},
+         {838, 858}},
+    };
+    for (const auto& placed : cases) {
+        EXPECT_EQ(framework::centredIn(placed.area, frame), placed.middle) << placed.what;
+        EXPECT_EQ(framework::atRightEdgeOf(placed.screen, placed.area, frame, 90), placed.rightEdge)
+            << placed.what;
+    }
+}
+
 // The test screen is 800 x 800: a window of a fixed size taller than that, with a menu bar and
 // its OK button at the bottom, as the preferences window has them.
 TEST(Window, AWindowTooLargeForTheScreenLiesInsideItScrollsAndShowsItsDefaultButton) {
@@ -288,10 +322,30 @@ TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother
     ASSERT_TRUE(testing_support::waitUntilActive(asked));
     EXPECT_TRUE(stacking.isAbove(asked, floating)) << "the window made active";
     EXPECT_FALSE(keptAbove()) << "the window made active";
-    // The full-screen window clicked or brought forward keeps its own windows above it.
-    QTest::mouseClick(full.windowHandle(), Qt::LeftButton, {}, QPoint(400, 300));
-    EXPECT_TRUE(stacking.isAbove(asked, full));
-    EXPECT_TRUE(stacking.isAbove(floating, full));
+    // The full-screen window clicked, brought forward or shown again keeps its own windows above
+    // it, in their order.
+    const struct {
+        const char* what;
+        std::function<void()> bringForward;
+    } fullScreenWindowForward[] = {
+        {"clicked",
+         [&] {
+             QTest::mouseClick(full.windowHandle(), Qt::LeftButton, {}, {400, 300});
+         }},
+        {"brought forward", [&] { full.showWindow(); }},
+        {"hidden and shown again",
+         [&] {
+             full.hide();
+             full.showWindow();
+         }},
+    };
+    for (const auto& [what, bringForward] : fullScreenWindowForward) {
+        asked.showWindow();
+        bringForward();
+        EXPECT_TRUE(stacking.isAbove(asked, full)) << what;
+        EXPECT_TRUE(stacking.isAbove(floating, asked)) << what;
+        EXPECT_TRUE(keptAbove()) << what;
+    }
     EXPECT_TRUE(keptAbove());
     asked.hide();
     full.showWindow();
@@ -322,6 +376,89 @@ TEST(Window, AFloatingWindowOfNoWindowStaysAboveTheWindowBroughtForwardOrClicked
     QTest::mouseClick(asked.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
     EXPECT_TRUE(stacking.isAbove(floating, asked)) << "the window clicked";
     EXPECT_TRUE(keptAbove()) << "the window clicked";
+}
+
+// A floating window comes up for the user to read while the keyboard stays where it is: it tells
+// the window manager that it takes no keyboard until the user clicks it, or the program gives it
+// the keyboard, and again once another window of the program has taken it.
+TEST(Window, AFloatingWindowTakesTheKeyboardOnlyFromAClickOrFromTheProgram) {
+    framework::Window full;
+    full.setTakesKeyboardWhenShown(true);
+    framework::Window floating;
+    makeFloating(floating);
+    full.enterFullScreen();
+    full.showWindow();
+    floating.showWindow();
+    const auto refuses = [&] {
+        return floating.windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    };
+    EXPECT_TRUE(refuses()) << "as it comes up";
+    // The offscreen platform makes every window shown active; a window manager does not.
+    full.windowHandle()->requestActivate();
+    ASSERT_TRUE(testing_support::waitUntilActive(full));
+
+    QTest::mouseClick(floating.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(testing_support::waitUntilActive(floating)) << "a click on it";
+    EXPECT_FALSE(refuses()) << "a click on it";
+    floating.showWindow();
+    EXPECT_FALSE(refuses()) << "a new message while it has the keyboard";
+
+    // A click on the full-screen window: the window system gives it the keyboard.
+    QTest::mouseClick(full.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(refuses()) << "a click on the full-screen window";
+    full.windowHandle()->requestActivate();
+    ASSERT_TRUE(testing_support::waitUntilActive(full));
+    floating.showWindow();
+    EXPECT_TRUE(refuses()) << "a new message";
+
+    // The only window left on screen takes the keyboard from the program, so that Ctrl+Q reaches
+    // it, and gives it back when the full-screen window returns.
+    full.hide();
+    EXPECT_TRUE(testing_support::waitUntilActive(floating)) << "the only window left";
+    EXPECT_FALSE(refuses()) << "the only window left";
+    full.showWindow();
+    EXPECT_TRUE(testing_support::waitUntilActive(full)) << "the full-screen window back";
+    EXPECT_TRUE(refuses()) << "the full-screen window back";
+}
+
+// A window hidden only to be shown again at once, as the play window is when its black background
+// goes, keeps the keyboard: lent to another window for a moment, it would stay there under some
+// window managers. Nor does a minimised window get it when another hides.
+TEST(Window, TheKeyboardGoesToNoWindowThatCannotKeepIt) {
+    framework::Window full;
+    full.setTakesKeyboardWhenShown(true);
+    framework::Window floating;
+    makeFloating(floating);
+    framework::Window asked;
+    asked.setTakesKeyboardWhenShown(true);
+    framework::Window minimised;
+    minimised.setTakesKeyboardWhenShown(true);
+    full.enterFullScreen();
+    full.showWindow();
+    floating.showWindow();
+    full.showWindow();
+    ASSERT_TRUE(testing_support::waitUntilActive(full));
+
+    std::vector<const QWindow*> keyboard;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged,
+                     [&](const QWindow* window) { keyboard.push_back(window); });
+    const auto hadKeyboard = [&](const QWidget& window) {
+        return std::count(keyboard.begin(), keyboard.end(), window.windowHandle()) > 0;
+    };
+    full.hide();
+    full.showWindow();
+    QTest::qWait(100);
+    EXPECT_FALSE(hadKeyboard(floating)) << "the full-screen window hidden and shown again";
+
+    // The minimised window stands in front of the full-screen window when the other hides.
+    minimised.showWindow();
+    minimised.minimise();
+    asked.showWindow();
+    ASSERT_TRUE(testing_support::waitUntilActive(asked));
+    keyboard.clear();
+    asked.hide();
+    EXPECT_TRUE(testing_support::waitUntilActive(full)) << "the window asked for hidden";
+    EXPECT_FALSE(hadKeyboard(minimised)) << "the window asked for hidden";
 }
 
 // Until the window system makes a window active, Qt answers none of its shortcuts, yet without a

@@ -220,7 +220,7 @@ TEST(Window, WhenAnotherWindowOrAMessageBoxClosesTheFrontWindowTakingTheKeyboard
         {"a floating window that a click gave the keyboard hides",
          [&] {
              floating.showWindow();
-             floating.activateWindow();
+             QTest::mouseClick(floating.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
              ASSERT_TRUE(QTest::qWaitForWindowActive(&floating));
              floating.hide();
          }},
@@ -229,7 +229,7 @@ TEST(Window, WhenAnotherWindowOrAMessageBoxClosesTheFrontWindowTakingTheKeyboard
         {"a floating window hides while its own request for the keyboard is under way",
          [&] {
              floating.showWindow();
-             floating.activateWindow();
+             QTest::mouseClick(floating.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
              floating.hide();
              QCoreApplication::processEvents();
          }},
@@ -297,7 +297,7 @@ TEST(Window, AFullScreenWindowAsksAgainWhenTheWindowSystemTakesFullScreenAway) {
 }
 
 // A window manager raises a full-screen window that has the keyboard above floating windows,
-// unless they belong to it.
+// unless they belong to it. A window shown while the full-screen window is hidden belongs to none.
 TEST(Window, AFloatingWindowShownOverAFullScreenWindowBelongsToIt) {
     framework::Window full;
     full.enterFullScreen();
@@ -308,6 +308,28 @@ TEST(Window, AFloatingWindowShownOverAFullScreenWindowBelongsToIt) {
     EXPECT_EQ(floating.windowHandle()->transientParent(), full.windowHandle());
     EXPECT_TRUE(floating.isVisible());
     EXPECT_TRUE(full.isFullScreen());
+
+    full.hide();
+    framework::Window shownMeanwhile;
+    shownMeanwhile.showWindow();
+    ASSERT_NE(shownMeanwhile.windowHandle(), nullptr);
+    EXPECT_EQ(shownMeanwhile.windowHandle()->transientParent(), nullptr);
+}
+
+// A window is placed by its rule once it has its frame; then it is the user's to move, also when
+// it is hidden and shown again.
+TEST(Window, ACentredWindowThatTheUserMovedStaysThereWhenShownAgain) {
+    framework::Window window;
+    window.setContentSize(300, 200);
+    window.setResizable(false);
+    window.centreOnScreen();
+    window.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint moved = window.pos() - QPoint(100, 50);
+    window.move(moved);
+    window.hide();
+    window.showWindow();
+    EXPECT_EQ(window.pos(), moved);
 }
 
 // A window manager forgets whom the floating window belongs to once the full-screen window hides,

@@ -52,8 +52,9 @@ protected:
         commonWE::getHandleException(framework::RuntimeException(message),
                                      QStringLiteral("Method: Test.report"));
     }
+    // As the user's click does: the window takes the keyboard from nothing else.
     static void activate() {
-        window().activateWindow();
+        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
 
