@@ -90,3 +90,21 @@ TEST(TransientParentOnX11, AFullScreenWindowLetGoComesBackWithItsFloatingWindow)
     EXPECT_TRUE(waitFor([&] { return x.transientParentOf(windows.floating) == windows.fullId(); }));
     EXPECT_TRUE(windows.floating.isVisible());
 }
+
+// Qt tells the server whom a window of the normal kind belongs to not at all, and takes it away at
+// every map: a window asked for over the full-screen window that the server holds unmapped shortly
+// after its show is mapped again and announced as the full-screen window's own once more.
+TEST(TransientParentOnX11, AWindowAskedForThatIsMappedAgainIsAnnouncedAgain) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    FloatingOverFullScreen windows;
+    framework::Window asked;
+    asked.setContentSize(300, 200);
+    asked.showWindow();
+    syncProgramsConnection();
+    x.unmap(asked);
+    x.forgetTransientParent(asked);
+
+    EXPECT_TRUE(waitFor([&] { return x.isMapped(asked); }));
+    EXPECT_TRUE(waitFor([&] { return x.transientParentOf(asked) == windows.fullId(); }));
+}

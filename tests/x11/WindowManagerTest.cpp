@@ -1,7 +1,11 @@
-// How the program's windows stand and lie on a real X server, with a window manager (openbox) or
-// without one: clicks come as a user's do, and the stacking and frames are read from the server.
-// A window manager keeps a full-screen window that has the keyboard above every window that does
-// not belong to it, and frames a window only once it is on screen.
+// How the program's windows stand and lie on a real X server, with each window manager that CTest
+// runs the tests under or without one, on one screen or on the main one of two monitors, and with
+// Qt scaling its points to pixels: clicks come as a user's do, and the stacking and frames are
+// read from the server, in its pixels. A window manager keeps a full-screen window that has the
+// keyboard above every window that does not belong to it, and frames a window only once it is on
+// screen.
+
+#include "WindowsOverFullScreen.h"
 
 #include "framework/PushButton.h"
 #include "framework/Window.h"
@@ -21,6 +25,7 @@
 
 namespace {
 
+using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
 // How long the X server and the window manager may take to show what the program asked, also on a
@@ -35,39 +40,17 @@ bool waitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, deadlineMs);
 }
 
-QRect availableArea() {
-    return QGuiApplication::primaryScreen()->availableGeometry();
+qreal pixelsPerPoint() {
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
-// The play window with the windows that a parent sees over it: a floating window at the right
-// edge, as the messages window is, and a window of a fixed size asked for in the middle, as the
-// preferences window is.
-struct WindowsOverFullScreen {
-    WindowsOverFullScreen() {
-        full.setWindowTitle(QStringLiteral("full screen"));
-        full.setTakesKeyboardWhenShown(true);
-        floating.setWindowTitle(QStringLiteral("floating"));
-        floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
-        floating.setAttribute(Qt::WA_ShowWithoutActivating);
-        floating.setContentSize(440, 368);
-        asked.setWindowTitle(QStringLiteral("asked for"));
-        asked.setTakesKeyboardWhenShown(true);
-        asked.setContentSize(400, 300);
-        asked.setResizable(false);
-
-        full.enterFullScreen();
-        full.showWindow();
-        floating.placeAtRightEdge(floatingTop);
-        floating.showWindow();
-        asked.centreOnScreen();
-        asked.showWindow();
-    }
-
-    static constexpr int floatingTop = 90;
-    framework::Window full;
-    framework::Window floating;
-    framework::Window asked;
-};
+// The main screen's available area in the server's pixels. Where Qt scales, the tests run without
+// panels: the area is the whole main monitor then.
+QRect availableArea(const XConnection& x) {
+    if (qFuzzyCompare(pixelsPerPoint(), 1))
+        return QGuiApplication::primaryScreen()->availableGeometry();
+    return x.mainMonitor();
+}
 
 // A point on the window's title bar, which a window manager draws above its inside.
 QPoint titleBarOf(const XConnection& x, const QWidget& window) {
@@ -80,11 +63,14 @@ QPoint titleBarOf(const XConnection& x, const QWidget& window) {
 
 // A click on the floating window, which belongs to the full-screen window, lets a window manager
 // raise the full-screen window above every window that does not belong to it: the window asked
-// for belongs to it too, and stays above it, until a click on it brings it forward again.
-TEST(WindowsOnX11, AClickOnTheFloatingWindowLeavesTheWindowAskedForAboveTheFullScreenWindow) {
+// for belongs to it too, and stays above it, until a click on it brings it forward again. A click
+// on the full-screen window, or the full-screen window brought forward, leaves both above it, also
+// without a window manager.
+TEST(WindowsOnX11, TheWindowsThatBelongToTheFullScreenWindowStayAboveItWhateverIsClicked) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
+    windows.asked.showWindow();
     const framework::Window& full = windows.full;
     const framework::Window& floating = windows.floating;
     const framework::Window& asked = windows.asked;
@@ -112,6 +98,9 @@ TEST(WindowsOnX11, AClickOnTheFloatingWindowLeavesTheWindowAskedForAboveTheFullS
         // Without a window manager there is no frame.
         if (onTheFrame && !x.hasWindowManager())
             continue;
+        // A moment after the last click, as a user's next comes: a window manager may still be
+        // handling that one.
+        QTest::qWait(restackMs);
         x.click(x.clientRect(floating).center());
         EXPECT_TRUE(waitFor([&] { return x.isAbove(floating, asked); }))
             << "the floating window clicked comes forward: " << x.stackingNames();
@@ -119,38 +108,92 @@ TEST(WindowsOnX11, AClickOnTheFloatingWindowLeavesTheWindowAskedForAboveTheFullS
         EXPECT_TRUE(x.isAbove(asked, full)) << x.stackingNames();
         EXPECT_TRUE(x.isMapped(asked));
 
+        QTest::qWait(restackMs);
         x.click(place());
         EXPECT_TRUE(waitFor([&] { return x.isAbove(asked, floating); })) << x.stackingNames();
         EXPECT_TRUE(x.isAbove(floating, full)) << x.stackingNames();
     }
+
+    const struct {
+        const char* what;
+        std::function<void()> bringForward;
+    } fullScreenWindowForward[] = {
+        {"a click on the full-screen window",
+         [&] {
+             x.click(x.clientRect(full).topLeft() + QPoint(20, x.clientRect(full).height() - 20));
+         }},
+        {"the full-screen window brought forward", [&] { windows.full.showWindow(); }},
+        {"the full-screen window hidden and shown again",
+         [&] {
+             windows.full.hide();
+             windows.full.showWindow();
+         }},
+    };
+    for (const auto& [what, bringForward] : fullScreenWindowForward) {
+        SCOPED_TRACE(what);
+        QTest::qWait(restackMs);
+        bringForward();
+        QTest::qWait(settleMs);
+        EXPECT_TRUE(x.isAbove(asked, full)) << x.stackingNames();
+        EXPECT_TRUE(x.isAbove(floating, full)) << x.stackingNames();
+        EXPECT_TRUE(x.hasKeyboard(full)) << "the keyboard is with " << x.keyboardName();
+    }
+}
+
+// The full-screen window fills the main monitor, which need not lie at the screen's corner.
+TEST(WindowsOnX11, TheFullScreenWindowFillsTheMainMonitor) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    const QRect monitor = x.mainMonitor();
+    EXPECT_TRUE(waitFor([&] { return x.clientRect(windows.full) == monitor; }))
+        << "the full-screen window lies at (" << x.clientRect(windows.full).x() << ","
+        << x.clientRect(windows.full).y() << "), " << x.clientRect(windows.full).width() << " x "
+        << x.clientRect(windows.full).height();
 }
 
 // A window manager frames a window once it is on screen: the floating window then ends at the
-// available area's right edge and the window asked for stands in its middle, each with its frame.
+// available area's right edge and the window asked for stands in its middle, each with its frame,
+// as does a window that can be resized, centred before it was first shown.
 TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
-    const QRect area = availableArea();
+    windows.asked.showWindow();
+    framework::Window resizable;
+    resizable.setWindowTitle(QStringLiteral("resizable"));
+    resizable.setContentSize(300, 150);
+    resizable.centreOnScreen();
+    resizable.showWindow();
+    const QRect area = availableArea(x);
+    const int floatingTop =
+        x.mainMonitor().top() + qRound(WindowsOverFullScreen::floatingTop * pixelsPerPoint());
     const auto framed = [&](const QWidget& window) {
         return !x.hasWindowManager() || x.isFramed(window);
     };
+    const auto inTheMiddle = [&](const QWidget& window) {
+        return (x.frameRect(window).center() - area.center()).manhattanLength() <= 1;
+    };
     const auto placed = [&] {
         const QRect right = x.frameRect(windows.floating);
-        const QRect middle = x.frameRect(windows.asked);
-        return framed(windows.floating) && framed(windows.asked) && right.right() == area.right() &&
-               right.top() == WindowsOverFullScreen::floatingTop &&
-               (middle.center() - area.center()).manhattanLength() <= 1;
+        return framed(windows.floating) && framed(windows.asked) && framed(resizable) &&
+               right.right() == area.right() && right.top() == floatingTop &&
+               inTheMiddle(windows.asked) && inTheMiddle(resizable);
     };
     EXPECT_TRUE(waitFor(placed));
     // And stay so once the window manager is done.
     QTest::qWait(restackMs);
     const QRect right = x.frameRect(windows.floating);
-    const QRect middle = x.frameRect(windows.asked);
     EXPECT_EQ(right.right(), area.right()) << "the floating window with its frame";
-    EXPECT_EQ(right.top(), WindowsOverFullScreen::floatingTop);
-    EXPECT_NEAR(middle.center().x(), area.center().x(), 1) << "the window asked for";
-    EXPECT_NEAR(middle.center().y(), area.center().y(), 1) << "the window asked for";
+    EXPECT_EQ(right.top(), floatingTop);
+    for (const QWidget* window :
+         {static_cast<const QWidget*>(&windows.asked), static_cast<const QWidget*>(&resizable)}) {
+        const QRect middle = x.frameRect(*window);
+        EXPECT_NEAR(middle.center().x(), area.center().x(), 1)
+            << window->windowTitle().toStdString();
+        EXPECT_NEAR(middle.center().y(), area.center().y(), 1)
+            << window->windowTitle().toStdString();
+    }
 }
 
 // A window of a fixed size too tall for the screen is fitted again once the window manager has
@@ -158,7 +201,7 @@ TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
 TEST(WindowsOnX11, AWindowTooTallForTheScreenLiesOnItWithItsDefaultButtonWhole) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
-    const QRect area = availableArea();
+    const QRect area = availableArea(x);
     framework::Window tall;
     auto* bar = new QMenuBar(&tall);
     bar->addMenu(QStringLiteral("File"));

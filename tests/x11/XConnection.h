@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace x11_tests {
 
@@ -63,9 +64,16 @@ public:
 
     // Where the window's inside lies on the screen, as the server has it.
     QRect clientRect(const QWidget& window) const { return rectOf(idOf(window)); }
-    // Where the window with its frame lies: the window manager's frame around it when one runs,
-    // the window itself without one.
-    QRect frameRect(const QWidget& window) const { return rectOf(topLevelOf(idOf(window))); }
+    // Where the window with its frame lies, as the user sees it: the window manager's frame around
+    // it when one runs, by the extents it announces (its frame window may hold borders that do not
+    // show, or draw a border outside itself), the window itself without one.
+    QRect frameRect(const QWidget& window) const {
+        const std::vector<unsigned long> extents = property(idOf(window), "_NET_FRAME_EXTENTS");
+        if (extents.size() != 4)
+            return rectOf(topLevelOf(idOf(window)));
+        const auto extent = [&](std::size_t index) { return static_cast<int>(extents[index]); };
+        return clientRect(window).adjusted(-extent(0), -extent(2), extent(1), extent(3));
+    }
     // Whether a window manager has put the window into a frame of its own and drawn its borders
     // around it; the frame is made at the window's size first.
     bool isFramed(const QWidget& window) const {
@@ -90,13 +98,71 @@ public:
     std::string stackingNames() const {
         std::string names;
         for (const ::Window window : stacking(hasWindowManager())) {
-            char* name = nullptr;
-            if (XFetchName(m_display.get(), window, &name) && name) {
-                names += (names.empty() ? "" : ", ") + std::string(name);
-                XFree(name);
-            }
+            if (const std::string name = nameOf(window); !name.empty())
+                names += (names.empty() ? "" : ", ") + name;
         }
         return names;
+    }
+
+    // Whether the keyboard goes to window or to a window inside it.
+    bool hasKeyboard(const QWidget& window) const {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display.get(), &focus, &revert);
+        const ::Window wanted = idOf(window);
+        while (focus > PointerRoot && focus != root()) {
+            if (focus == wanted)
+                return true;
+            focus = parentOf(focus);
+        }
+        return false;
+    }
+    // The title of the window that has the keyboard, or of the window that holds it, for messages.
+    std::string keyboardName() const {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display.get(), &focus, &revert);
+        for (; focus > PointerRoot && focus != root(); focus = parentOf(focus)) {
+            if (const std::string name = nameOf(focus); !name.empty())
+                return name;
+        }
+        return focus == PointerRoot ? "(the window under the pointer)" : "(none)";
+    }
+
+    // The main monitor, in the server's pixels: the one the server calls its primary, or that holds
+    // its primary output, as Qt takes them, or else the first; the whole screen where the server
+    // does not name its monitors.
+    QRect mainMonitor() const {
+        Display* display = m_display.get();
+        const RROutput primaryOutput = XRRGetOutputPrimary(display, root());
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(display, root(), True, &count);
+        const auto isMain = [&](const XRRMonitorInfo& monitor) {
+            return monitor.primary || std::find(monitor.outputs, monitor.outputs + monitor.noutput,
+                                                primaryOutput) != monitor.outputs + monitor.noutput;
+        };
+        const XRRMonitorInfo* main = count > 0 ? &monitors[0] : nullptr;
+        for (int index = 0; index < count; ++index) {
+            if (isMain(monitors[index])) {
+                main = &monitors[index];
+                break;
+            }
+        }
+        const QRect found = main ? QRect(main->x, main->y, main->width, main->height)
+                                 : QRect(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                                         DisplayHeight(display, DefaultScreen(display)));
+        if (monitors)
+            XRRFreeMonitors(monitors);
+        return found;
+    }
+
+    // A key pressed and let go, as a user's.
+    void type(unsigned long keySymbol) {
+        Display* display = m_display.get();
+        const KeyCode code = XKeysymToKeycode(display, keySymbol);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
     }
 
     // A click of the first button at a point of the screen, as a user's.
@@ -128,18 +194,33 @@ private:
         return {x, y, attributes.width, attributes.height};
     }
 
+    ::Window parentOf(::Window window) const {
+        ::Window rootWindow = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display.get(), window, &rootWindow, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        return parent;
+    }
+
+    std::string nameOf(::Window window) const {
+        char* name = nullptr;
+        std::string found;
+        if (XFetchName(m_display.get(), window, &name) && name) {
+            found = name;
+            XFree(name);
+        }
+        return found;
+    }
+
     // The child of the root window that holds window.
     ::Window topLevelOf(::Window window) const {
         for (;;) {
-            ::Window rootWindow = 0;
-            ::Window parent = 0;
-            ::Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(m_display.get(), window, &rootWindow, &parent, &children, &count))
-                return window;
-            if (children)
-                XFree(children);
-            if (parent == rootWindow || parent == 0)
+            const ::Window parent = parentOf(window);
+            if (parent == root() || parent == 0)
                 return window;
             window = parent;
         }

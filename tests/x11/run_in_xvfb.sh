@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
-# Runs a test program under an X server of its own, without a window manager or under openbox,
-# and ends both when the program ends. The server picks a free display itself (-displayfd), so
-# that runs side by side, and other X servers on the machine, never meet; it listens only on its
-# local socket. A server that does not start fails the run; the test program itself waits for
-# the window manager to announce itself (BOPPLET_X11_WINDOW_MANAGER names it).
-# Usage: run_in_xvfb.sh [--window-manager openbox] PROGRAM [ARGUMENT...]
+# Runs a test program under an X server of its own, without a window manager or under one of
+# openbox, xfwm4, metacity, icewm and fluxbox, and ends them both when the program ends. The server
+# picks a free display itself (-displayfd), so that runs side by side, and other X servers on the
+# machine, never meet; it listens only on its local socket. A server that does not start fails the
+# run; the test program itself waits for the window manager to announce itself
+# (BOPPLET_X11_WINDOW_MANAGER names it).
+# Usage: run_in_xvfb.sh [--window-manager NAME] [--screen WIDTHxHEIGHT] [--monitors]
+#                       PROGRAM [ARGUMENT...]
+#   --screen    the screen's size, 1280x800 by default
+#   --monitors  cuts a 2304x800 screen into two monitors, 1024x768 on the left and the main one,
+#               1280x800, on the right
 set -euo pipefail
+usage="usage: run_in_xvfb.sh [--window-manager NAME] [--screen WIDTHxHEIGHT] [--monitors] PROGRAM"
 
 manager=
-if [[ ${1:-} == --window-manager ]]; then
-    manager=${2:?usage: run_in_xvfb.sh [--window-manager openbox] PROGRAM [ARGUMENT...]}
-    shift 2
-fi
+screen=1280x800
+monitors=
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --window-manager) manager=${2:?$usage} && shift 2 ;;
+    --screen) screen=${2:?$usage} && shift 2 ;;
+    --monitors) monitors=1 screen=2304x800 && shift ;;
+    *) echo "$usage" >&2 && exit 2 ;;
+    esac
+done
 
 work=$(mktemp -d)
 server=
 manager_process=
 finish() {
     local process
-    for process in $manager_process $server; do
+    # A window manager in a D-Bus session of its own leads a process group: the bus goes with it.
+    if [[ -n $manager_process ]]; then
+        kill -- "-$manager_process" 2>/dev/null || kill "$manager_process" 2>/dev/null || true
+        wait "$manager_process" 2>/dev/null || true
+    fi
+    for process in $server; do
         kill "$process" 2>/dev/null || true
         wait "$process" 2>/dev/null || true
     done
@@ -27,7 +44,7 @@ finish() {
 trap finish EXIT
 
 # The server writes its display number once it takes connections.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
     3>"$work/display" 2>"$work/server.log" &
 server=$!
 for _ in $(seq 200); do
@@ -44,22 +61,40 @@ if [[ -z $server || ! $display =~ ^[0-9]+$ ]]; then
     cat "$work/server.log" >&2
     exit 1
 fi
+export DISPLAY=:$display
+
+if [[ -n $monitors ]]; then
+    # The server's one output goes to the monitor on the right, which becomes the main one.
+    xrandr --setmonitor left 1024/271x768/203+0+0 none >/dev/null
+    xrandr --setmonitor right 1280/339x800/212+1024+0 screen >/dev/null
+    xrandr --output screen --primary >/dev/null
+fi
 
 if [[ -n $manager ]]; then
-    if [[ $manager != openbox ]]; then
+    # In a home of its own, so that nothing it keeps lands in the real one.
+    home=$work/home
+    mkdir -p "$home"
+    start=("$manager")
+    case $manager in
+    openbox) start+=(--sm-disable) ;;
+    # Both keep their settings behind D-Bus: a session bus of their own, which goes with them.
+    xfwm4) start=(dbus-run-session -- xfwm4 --compositor=off) ;;
+    metacity) start=(dbus-run-session -- metacity) ;;
+    icewm) ;;
+    # Without a background of its own it sets none, and shows no message that it could not.
+    fluxbox) mkdir -p "$home/.fluxbox" && echo "background: none" >"$home/.fluxbox/overlay" ;;
+    *)
         echo "unknown window manager: $manager" >&2
         exit 2
-    fi
-    # In a home of its own, so that nothing it keeps lands in the real one.
-    mkdir -p "$work/home"
-    DISPLAY=:$display HOME=$work/home XDG_CONFIG_HOME=$work/home/config \
-        XDG_CACHE_HOME=$work/home/cache XDG_DATA_HOME=$work/home/data \
-        openbox --sm-disable >"$work/manager.log" 2>&1 &
+        ;;
+    esac
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
+        setsid "${start[@]}" >"$work/manager.log" 2>&1 &
     manager_process=$!
 fi
 
 status=0
-DISPLAY=:$display QT_QPA_PLATFORM=xcb BOPPLET_X11_WINDOW_MANAGER=$manager "$@" || status=$?
+QT_QPA_PLATFORM=xcb BOPPLET_X11_WINDOW_MANAGER=$manager "$@" || status=$?
 if ((status != 0)) && [[ -n $manager ]]; then
     echo "What $manager said:" >&2
     cat "$work/manager.log" >&2

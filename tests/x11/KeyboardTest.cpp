@@ -1,0 +1,107 @@
+// Where the keyboard goes on a real X server, with each window manager that CTest runs the tests
+// under and without one: a floating window shown over the full-screen window, as the messages
+// window is, leaves the keyboard with the full-screen window, as it maps and whenever the
+// full-screen window is clicked or a window asked for closes, until the user clicks it. Many
+// window managers give a window that they map, or raise over its owner, the keyboard unless it
+// says that it takes none.
+
+#include "WindowsOverFullScreen.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
+#include "XConnection.h"
+#include <X11/keysym.h>
+
+namespace {
+
+using x11_tests::WindowsOverFullScreen;
+using x11_tests::XConnection;
+
+// How long the X server and the window manager may take to show what the program asked, also on a
+// busy machine.
+constexpr int deadlineMs = 10000;
+// Long enough for a window manager to have moved the keyboard, had it meant to, and for a window
+// shown to have been checked to be on screen.
+constexpr int settleMs = 1500;
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, deadlineMs);
+}
+
+// A point of the full-screen window that no other window covers: its left half, low down.
+QPoint emptyPlaceOf(const XConnection& x, const QWidget& full) {
+    const QRect client = x.clientRect(full);
+    return {client.left() + client.width() / 8, client.bottom() - client.height() / 8};
+}
+
+// Waits for things to settle, then checks that the keyboard is with window and that a key typed
+// reaches it.
+void expectKeyboardWith(XConnection& x, x11_tests::KeyWindow& full, const char* when) {
+    SCOPED_TRACE(when);
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(x.hasKeyboard(full)) << "the keyboard is with " << x.keyboardName();
+    full.keysPressed.clear();
+    x.type(XK_f);
+    EXPECT_TRUE(waitFor([&] { return !full.keysPressed.empty(); }))
+        << "a key reaches it; Qt has the keyboard with "
+        << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
+                                           : std::string("no window"));
+}
+
+} // namespace
+
+// Some window managers gave the floating window the keyboard at one start in two, so the test
+// starts a few times.
+TEST(KeyboardOnX11, TheFullScreenWindowKeepsTheKeyboardBesideAFloatingWindow) {
+    constexpr int starts = 3;
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    for (int start = 0; start < starts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        WindowsOverFullScreen windows;
+        ASSERT_TRUE(
+            waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+        expectKeyboardWith(x, windows.full, "as the floating window comes up");
+
+        x.click(emptyPlaceOf(x, windows.full));
+        expectKeyboardWith(x, windows.full, "after a click on the full-screen window");
+
+        // Closed once both the server and Qt have the keyboard with it, as a user closes it.
+        windows.asked.showWindow();
+        ASSERT_TRUE(waitFor([&] {
+            return x.hasKeyboard(windows.asked) &&
+                   QGuiApplication::focusWindow() == windows.asked.windowHandle();
+        })) << x.keyboardName();
+        windows.asked.hide();
+        expectKeyboardWith(x, windows.full, "after the window asked for closed");
+    }
+}
+
+// The user's click gives the floating window the keyboard, and a click on the full-screen window
+// takes it back; a message meanwhile leaves it where it is.
+TEST(KeyboardOnX11, AClickGivesTheFloatingWindowTheKeyboardAndAnotherTakesItBack) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+    QTest::qWait(settleMs);
+
+    x.click(x.clientRect(windows.floating).center());
+    EXPECT_TRUE(waitFor([&] { return x.hasKeyboard(windows.floating); })) << x.keyboardName();
+    windows.floating.showWindow();
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(x.hasKeyboard(windows.floating)) << "after a new message: " << x.keyboardName();
+
+    x.click(emptyPlaceOf(x, windows.full));
+    expectKeyboardWith(x, windows.full, "after a click on the full-screen window");
+    // And the floating window does not get it back when it comes forward again.
+    windows.floating.showWindow();
+    expectKeyboardWith(x, windows.full, "after a new message");
+}
