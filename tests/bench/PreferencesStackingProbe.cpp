@@ -103,8 +103,8 @@ private:
     void aboutAboveMessages(Window messages);
     // A place of the play window that no other window covers.
     std::optional<QPoint> playSpot();
-    // What the screen shows of the messages window, with the part inside covered (a place on the
-    // screen) blanked out.
+    // What the screen shows of the messages window, blanked out where covered (a place on the
+    // screen) lies.
     QImage messagesPicture(Window messages, const QRect& covered);
     // Shows the window that the shortcut Ctrl+key asks for, then brings the play window forward
     // in every way the user can while the window is open; answers the window, or 0 when it did
@@ -385,8 +385,8 @@ void Probe::preferencesAbovePlay(Window messages) {
     // With only verses on, as the caller arranges, a key or a click that reaches the play window
     // lists a message instead of drawing, and the messages window shows it (in its count, its list
     // and the text below). That the click inside the preferences window and Escape reach no other
-    // window shows as the messages window unchanged, but for the part that the preferences window
-    // covers now, and, whichever kinds are on, as no object drawn.
+    // window shows as the messages window unchanged, but for what the preferences window covers
+    // now, and, whichever kinds are on, as no object drawn.
     const QRect covered = m_windows.isAbove(preferences, messages)
                               ? m_windows.frameRect(preferences).toQRect()
                               : QRect();
