@@ -23,8 +23,12 @@
 #   a window manager) and, after another on the messages window, one inside it bring it above the
 #   messages window again; Ctrl+A shows the about window, which a click on the messages window
 #   leaves above the play window too, a click on its title bar (under a window manager) brings
-#   above the messages window and a click inside closes; the next key's message brings the
-#   messages window above the play window (bopplet_preferences_stacking_probe).
+#   above the messages window and a click inside closes; with the preferences window open again, a
+#   click on the play window (which gives it the keyboard), Ctrl+W and Ctrl+B twice each leave the
+#   preferences window above the play window, and a click inside it and Escape close it and reach
+#   no other window (no new message listed, nothing drawn); the about window stays above the play
+#   window alike and a click inside closes it; the next key's message brings the messages window
+#   above the play window (bopplet_preferences_stacking_probe).
 # Prints a line for every check, "ok" or "FAILED", and a summary; exits non-zero on any failure.
 # Installs openbox, xfwm4 and D-Bus when they are missing (as root).
 # Screenshots go into OUTPUT_DIR, a folder for each screen size and window manager.

@@ -6,9 +6,9 @@
 # Ends the script unless the probe $1 of the build folder $2 is built.
 require_probe() {
     if [[ ! -x $1 ]]; then
-        echo "The probe is not built: it needs the XTest and Damage development files." >&2
-        echo "Install them (apt-get install libxtst-dev libxdamage-dev), then configure and" >&2
-        echo "build $2 again." >&2
+        echo "The probe is not built: it needs the XTest, Damage and RandR development files." >&2
+        echo "Install them (apt-get install libxtst-dev libxdamage-dev libxrandr-dev), then" >&2
+        echo "configure and build $2 again." >&2
         exit 1
     fi
 }

@@ -1,18 +1,25 @@
 // Drives the real program in an X server, with or without a window manager, and checks how the
-// preferences and about windows stand beside the messages window: the caller arranges a problem at
-// start-up and a failure at every key (the databases' folder is a file, and only verses are on),
-// so the messages window is up, 90 pixels down and against the screen's right edge with its frame.
-// Ctrl+, shows the preferences window above it, and a click on the preferences window keeps it
-// there; a click on the messages window brings that forward and leaves the preferences window above
-// the play window, where a click still reaches it; a click on the preferences window's title bar
-// (under a window manager) or inside it brings it above the messages window again. The about
-// window (Ctrl+A) stays above the play window alike and comes above the messages window by its
-// title bar; a click inside it closes it. The next key's message brings the messages window above
-// the play window again, and Ctrl+Q ends the program with exit code 0.
+// preferences and about windows stand beside the messages and play windows: the caller arranges a
+// problem at start-up and a failure at every key (the databases' folder is a file, and only verses
+// are on), so the messages window is up, 90 pixels down and against the screen's right edge with
+// its frame. Ctrl+, shows the preferences window above it, and a click on the preferences window
+// keeps it there; a click on the messages window brings that forward and leaves the preferences
+// window above the play window, where a click still reaches it; a click on the preferences window's
+// title bar (under a window manager) or inside it brings it above the messages window again. The
+// about window (Ctrl+A) stays above the play window alike and comes above the messages window by
+// its title bar; a click inside it closes it. Then the play window comes forward while the
+// preferences window is open again, at a click on it where no other window covers it (which gives
+// it the keyboard), at Ctrl+W and at Ctrl+B twice, and each time the preferences window stays above
+// it; a click inside the preferences window and Escape close it and reach no other window: the
+// messages window lists no new message, and nothing is drawn (the program writes a line for every
+// object it draws, see xprobe::launch). The about window stays above the play window alike, and a
+// click inside closes it. The next key's message brings the messages window above the play window
+// again, and Ctrl+Q ends the program with exit code 0.
 // tools/check_small_screens_and_focus.sh runs it.
 //
 // Usage: bopplet_preferences_stacking_probe PROGRAM OUTDIR
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -22,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,6 +54,8 @@ constexpr int descriptionTopAboveBottom = 198;
 constexpr int descriptionHeight = 146;
 // A title bar lower than this is no title bar to click.
 constexpr int lowestTitleBar = 4;
+// How far from the screen's edges a click on the play window goes.
+constexpr int playSpotMargin = 20;
 
 // A window that the user asks for over the play window: its content's height below its menu bar,
 // and places in its content that hold no control, where a click only brings it forward (or, in the
@@ -66,12 +76,13 @@ const AskedFor aboutWindow{"About Bopplet", "about", 501, {{10, 130}, {235, 140}
 class Probe : xprobe::Script {
 public:
     Probe(const char* program, std::string folder)
-        : m_program(program), m_folder(std::move(folder)) {}
+        : m_program(program), m_folder(std::move(folder)), m_objectLog(m_folder + "/objects.log") {}
 
     int run();
 
 private:
     bool hasWindowManager() const { return !m_manager.empty(); }
+    int drawn() { return xprobe::objectsDrawn(m_objectLog); }
     // Checks that upper is above lower in the X stacking order, and in the window manager's own
     // when one runs.
     void checkAbove(Window upper, const char* upperName, Window lower, const char* lowerName,
@@ -90,10 +101,22 @@ private:
                        const std::string& shot);
     void preferencesAboveMessages(Window messages);
     void aboutAboveMessages(Window messages);
+    // A place of the play window that no other window covers.
+    std::optional<QPoint> playSpot();
+    // What the screen shows of the messages window, blanked out where covered (a place on the
+    // screen) lies.
+    QImage messagesPicture(Window messages, const QRect& covered);
+    // Shows the window that the shortcut Ctrl+key asks for, then brings the play window forward
+    // in every way the user can while the window is open; answers the window, or 0 when it did
+    // not show, and in spot the place on the play window that was clicked, when one was.
+    Window openAbovePlay(KeySym key, const char* shortcut, const AskedFor& asked, QPoint& spot);
+    void preferencesAbovePlay(Window messages);
+    void aboutAbovePlay();
 
     xprobe::Windows m_windows;
     const char* m_program;
     std::string m_folder;
+    std::string m_objectLog;
     std::string m_manager;
     Window m_play = 0;
 };
@@ -290,12 +313,118 @@ void Probe::aboutAboveMessages(Window messages) {
     settle();
 }
 
+std::optional<QPoint> Probe::playSpot() {
+    // The screen's left corners: the messages window stands at the right edge, the windows asked
+    // for in the middle.
+    const Rect screen = m_windows.screenRect();
+    return firstReachable(m_play, {{playSpotMargin, screen.height - playSpotMargin},
+                                   {playSpotMargin, playSpotMargin}});
+}
+
+QImage Probe::messagesPicture(Window messages, const QRect& covered) {
+    const QRect client = m_windows.rect(messages).toQRect();
+    QImage picture = m_x.screenshot().copy(client);
+    const QRect blanked = covered.translated(-client.topLeft()) & picture.rect();
+    for (int y = blanked.top(); y <= blanked.bottom(); ++y) {
+        for (int x = blanked.left(); x <= blanked.right(); ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    return picture;
+}
+
+// The play window comes forward at a click on it, at Ctrl+W (the wipe) and at Ctrl+B twice (the
+// black background on and off again, which hides the play window and shows it again). Without a
+// window manager it came above the windows that belong to it, and the window asked for was lost
+// under it.
+Window Probe::openAbovePlay(KeySym key, const char* shortcut, const AskedFor& asked, QPoint& spot) {
+    chord(key);
+    const Window window = m_windows.waitForOne(asked.title, Clock::now() + windowTimeout);
+    check(window != 0, std::string(shortcut) + " shows the " + asked.name + " window again");
+    if (!window)
+        return 0;
+    settle();
+    const std::optional<QPoint> place = playSpot();
+    check(place.has_value(), std::string("a place of the play window shows beside the ") +
+                                 asked.name + " window, where a click reaches it");
+    if (!place)
+        return window;
+    spot = *place;
+    struct Forward {
+        const char* what;
+        const char* shot;
+        std::function<void()> act;
+    };
+    const std::vector<Forward> forwards = {
+        {"a click on the play window", "play-clicked",
+         [&] {
+             m_x.click(spot.x(), spot.y());
+             settle();
+             std::printf("clicked the play window at %s\n", xprobe::pointText(spot).c_str());
+             check(m_windows.hasKeyboard(m_play), "the click gives the play window the keyboard");
+         }},
+        {"Ctrl+W", "wiped", [&] { chord(XK_w); }},
+        {"Ctrl+B twice", "black-background-off",
+         [&] {
+             chord(XK_b);
+             chord(XK_b);
+         }},
+    };
+    for (const Forward& forward : forwards) {
+        forward.act();
+        checkAbove(window, asked.name, m_play, "play", std::string("after ") + forward.what);
+        m_x.saveScreenshot(m_folder + "/" + asked.name + "-above-play-" + forward.shot + ".png");
+    }
+    return window;
+}
+
+void Probe::preferencesAbovePlay(Window messages) {
+    QPoint spot;
+    const Window preferences = openAbovePlay(XK_comma, "Ctrl+,", preferencesWindow, spot);
+    if (!preferences)
+        return;
+    // With only verses on, as the caller arranges, a key or a click that reaches the play window
+    // lists a message instead of drawing, and the messages window shows it (in its count, its list
+    // and the text below). That the click inside the preferences window and Escape reach no other
+    // window shows as the messages window unchanged, but for what the preferences window covers
+    // now, and, whichever kinds are on, as no object drawn.
+    const QRect covered = m_windows.isAbove(preferences, messages)
+                              ? m_windows.frameRect(preferences).toQRect()
+                              : QRect();
+    const QImage before = messagesPicture(messages, covered);
+    const int drawnBefore = drawn();
+    clickInside(preferences, preferencesWindow);
+    tap(XK_Escape);
+    check(m_windows.waitForNone(preferencesWindow.title, Clock::now() + windowTimeout),
+          "a click inside the preferences window and Escape close it");
+    // Where the pointer was for the first picture, away from the messages window's controls.
+    m_x.movePointer(spot.x(), spot.y());
+    settle();
+    const bool unchanged = messagesPicture(messages, covered) == before;
+    const int drawnSince = drawn() - drawnBefore;
+    check(unchanged && drawnSince == 0,
+          "the click and Escape reached no other window: the messages window shows " +
+              std::string(unchanged ? "no new message" : "something new") + ", and " +
+              std::to_string(drawnSince) + " objects were drawn");
+    m_x.saveScreenshot(m_folder + "/preferences-closed-by-escape.png");
+}
+
+void Probe::aboutAbovePlay() {
+    QPoint spot;
+    const Window about = openAbovePlay(XK_a, "Ctrl+A", aboutWindow, spot);
+    if (about && clickInside(about, aboutWindow)) {
+        check(m_windows.waitForNone(aboutWindow.title, Clock::now() + windowTimeout),
+              "a click inside the about window closes it");
+    }
+    settle();
+}
+
 int Probe::run() {
     m_manager = m_windows.windowManager();
     const Rect screen = m_windows.screenRect();
     std::printf("screen %dx%d, window manager: %s\n", screen.width, screen.height,
                 hasWindowManager() ? m_manager.c_str() : "none");
-    const xprobe::Program started = xprobe::launchToPlayWindow(m_x, m_windows, m_program, m_play);
+    const xprobe::Program started =
+        xprobe::launchToPlayWindow(m_x, m_windows, m_program, m_play, m_objectLog.c_str());
     settle();
     const Window messages = m_windows.waitForOne("Messages", Clock::now() + windowTimeout);
     check(messages != 0, "the messages window shows the problem met at start-up");
@@ -303,6 +432,8 @@ int Probe::run() {
         checkMessagesPlace(messages);
         preferencesAboveMessages(messages);
         aboutAboveMessages(messages);
+        preferencesAbovePlay(messages);
+        aboutAbovePlay();
         tap(XK_f);
         const Window listed = m_windows.waitForOne("Messages", Clock::now() + windowTimeout);
         check(listed != 0, "the next key lists a message");

@@ -293,11 +293,12 @@ private:
 };
 
 // Starts the program and waits for its play window, which play then names; fails the probe when
-// it does not come up.
-inline Program launchToPlayWindow(XSession& x, Windows& windows, const char* program,
-                                  Window& play) {
+// it does not come up. With objectLog, the program writes a line for every object it draws into
+// that file (see launch).
+inline Program launchToPlayWindow(XSession& x, Windows& windows, const char* program, Window& play,
+                                  const char* objectLog = nullptr) {
     x.drain();
-    const Program started = launch(program);
+    const Program started = launch(program, objectLog);
     play = windows.waitForOne("Bopplet", Clock::now() + std::chrono::seconds(20));
     if (!play)
         XSession::fail("the play window did not come up");
