@@ -150,8 +150,14 @@ void Probe::checkKeyDraws() {
     m_x.key(XK_f, false);
     const bool drew =
         xprobe::waitUntil(Clock::now() + drawingTime, [&] { return drawn() > before; });
-    std::this_thread::sleep_for(settleTime);
+    // The object is logged as it is drawn into the window's layer; the screen shows it at the
+    // next paint, which a busy machine may hold back.
     std::vector<XRectangle> areas;
+    xprobe::waitUntil(Clock::now() + drawingTime, [&] {
+        m_x.drain(&areas);
+        return !drew || !areas.empty();
+    });
+    std::this_thread::sleep_for(settleTime);
     m_x.drain(&areas);
     QRect changed;
     for (const XRectangle& area : areas)
