@@ -88,6 +88,19 @@ void makeFloating(framework::Window& window) {
     window.setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
+// The play window, the messages window and a window a parent asks for, not yet shown: the first
+// and the last take the keyboard when shown, the floating one does not.
+struct ParentsWindows {
+    ParentsWindows() {
+        full.setTakesKeyboardWhenShown(true);
+        makeFloating(floating);
+        asked.setTakesKeyboardWhenShown(true);
+    }
+    framework::Window full;
+    framework::Window floating;
+    framework::Window asked;
+};
+
 QAction* addShortcut(QWidget& window, const char* keys) {
     auto* action = new QAction(&window);
     action->setShortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText));
@@ -277,12 +290,10 @@ TEST(Window, AWindowTooLargeForTheScreenLiesInsideItScrollsAndShowsItsDefaultBut
 // Without a window manager the X server stacks windows as the program raises them.
 TEST(Window, TheWindowBroughtForwardOrClickedStandsAboveAFloatingWindowOfAnother) {
     Stacking stacking;
-    framework::Window full;
-    full.setTakesKeyboardWhenShown(true);
-    framework::Window floating;
-    makeFloating(floating);
-    framework::Window asked;
-    asked.setTakesKeyboardWhenShown(true);
+    ParentsWindows windows;
+    framework::Window& full = windows.full;
+    framework::Window& floating = windows.floating;
+    framework::Window& asked = windows.asked;
     asked.setContentSize(300, 200);
     auto* box = new framework::PushButton();
     asked.place(box, {10, 10, 80, 20}, framework::Lock::Left | framework::Lock::Top);
@@ -382,10 +393,9 @@ TEST(Window, AFloatingWindowOfNoWindowStaysAboveTheWindowBroughtForwardOrClicked
 // the window manager that it takes no keyboard until the user clicks it, or the program gives it
 // the keyboard, and again once another window of the program has taken it.
 TEST(Window, AFloatingWindowTakesTheKeyboardOnlyFromAClickOrFromTheProgram) {
-    framework::Window full;
-    full.setTakesKeyboardWhenShown(true);
-    framework::Window floating;
-    makeFloating(floating);
+    ParentsWindows windows;
+    framework::Window& full = windows.full;
+    framework::Window& floating = windows.floating;
     full.enterFullScreen();
     full.showWindow();
     floating.showWindow();
@@ -425,12 +435,10 @@ TEST(Window, AFloatingWindowTakesTheKeyboardOnlyFromAClickOrFromTheProgram) {
 // goes, keeps the keyboard: lent to another window for a moment, it would stay there under some
 // window managers. Nor does a minimised window get it when another hides.
 TEST(Window, TheKeyboardGoesToNoWindowThatCannotKeepIt) {
-    framework::Window full;
-    full.setTakesKeyboardWhenShown(true);
-    framework::Window floating;
-    makeFloating(floating);
-    framework::Window asked;
-    asked.setTakesKeyboardWhenShown(true);
+    ParentsWindows windows;
+    framework::Window& full = windows.full;
+    framework::Window& floating = windows.floating;
+    framework::Window& asked = windows.asked;
     framework::Window minimised;
     minimised.setTakesKeyboardWhenShown(true);
     full.enterFullScreen();
