@@ -86,6 +86,23 @@ std::optional<QRect> rectOnScreen(Display* display, ::Window window) {
     return QRect(x, y, attributes.width, attributes.height);
 }
 
+// The window that a property of one window names; 0 when it names none, or window has gone.
+::Window windowProperty(Display* display, ::Window window, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) != Success)
+        return 0;
+    const ::Window named =
+        data && format == 32 && count == 1 ? *reinterpret_cast<const ::Window*>(data) : 0;
+    if (data)
+        XFree(data);
+    return named;
+}
+
 // Whether a window manager takes the position asked for window as that of its client area
 // rather than of its frame: the window asks so by its static gravity.
 bool placesClientArea(Display* display, ::Window window) {
@@ -163,21 +180,11 @@ bool windowManagerRuns() {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == 0)
         return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) != Success)
-        return false;
-    const ::Window announced =
-        data && format == 32 && count == 1 ? *reinterpret_cast<const ::Window*>(data) : 0;
-    if (data)
-        XFree(data);
-    // A window manager that has gone may have left its announcement behind.
-    XWindowAttributes attributes{};
-    return announced != 0 && XGetWindowAttributes(display, announced, &attributes) != 0;
+    // A window manager that has gone may have left its announcement behind, naming a window whose
+    // number the server has since given to another program's window; the window manager's own
+    // window names itself.
+    const ::Window announced = windowProperty(display, DefaultRootWindow(display), check);
+    return announced != 0 && windowProperty(display, announced, check) == announced;
 }
 
 void announceTransientParent(const QWindow& window) {
