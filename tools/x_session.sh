@@ -59,6 +59,9 @@ use_new_home() {
 # shellcheck disable=SC2120 # most callers want the default
 start_window_manager() {
     local manager=${1:-openbox} stop
+    # A window manager that has gone leaves its announcement behind (see wait_for_window_manager);
+    # without it, the new one's is the only one to wait for.
+    xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
     case $manager in
         openbox)
             openbox >/dev/null 2>&1 &
@@ -111,13 +114,19 @@ stop_process_group() {
 }
 
 # Waits until a window manager ($1, which the complaint names) has announced itself on the root
-# window, through a window that still exists: a manager that has gone may have left its
-# announcement behind.
+# window, through a window of its own that names itself the same way, as a manager's window does
+# once the manager is set up. A manager that has gone may have left its announcement behind, and
+# the X server gives a new program's windows the numbers of a gone one's: the window named may
+# be back as one that the next manager made early on, before it announced anything.
 wait_for_window_manager() {
-    local check
+    local check own
     for _ in $(seq 100); do
         check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
-        [[ -n $check ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && return 0
+        if [[ -n $check ]]; then
+            own=$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+                grep -o '0x[0-9a-f]*' || true)
+            [[ $own == "$check" ]] && return 0
+        fi
         sleep 0.1
     done
     echo "${1:-openbox} did not start" >&2
