@@ -6,9 +6,10 @@
 #               xfwm4, metacity, icewm and fluxbox, for ./test.sh
 #   --sanitize  also clang with its sanitizer and libFuzzer libraries, for ./test.sh --sanitize
 #               and tools/fuzz.sh (implies --test)
-#   --window-manager  also openbox, xfwm4 with a D-Bus session, xprop, xdotool and xrandr, for
-#               tools/check_windows.sh, tools/check_keys_and_texts.sh,
-#               tools/check_small_screens_and_focus.sh and tools/check_monitors.sh
+#   --window-manager  also openbox, xfwm4 and metacity with a D-Bus session, icewm, fluxbox,
+#               xprop, xdotool and xrandr, for tools/check_windows.sh, tools/check_keys_and_texts.sh,
+#               tools/check_small_screens_and_focus.sh, tools/check_keyboard.sh and
+#               tools/check_monitors.sh
 set -euo pipefail
 
 packages=(
@@ -23,7 +24,8 @@ test_packages=(libgtest-dev libgmock-dev clang-format libxtst-dev xvfb xauth x11
     openbox xfwm4 metacity icewm fluxbox dbus-daemon)
 # llvm-14 brings llvm-symbolizer, which puts file names and lines into the sanitizers' reports.
 sanitize_packages=(clang-14 libclang-rt-14-dev llvm-14)
-window_manager_packages=(openbox xfwm4 dbus-daemon x11-utils x11-xserver-utils xdotool)
+window_manager_packages=(openbox xfwm4 metacity icewm fluxbox dbus-daemon x11-utils x11-xserver-utils
+    xdotool)
 for option in "$@"; do
     case $option in
     --test) packages+=("${test_packages[@]}") ;;

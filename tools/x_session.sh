@@ -46,16 +46,22 @@ use_new_home() {
     settings_file="$XDG_DATA_HOME/Varnlow Software/Bopplet/VLS.pref"
 }
 
-# Starts the window manager $1 (openbox, the default, or xfwm4) for the rest of the calling shell,
-# which ends it (and removes the new home, if there is one) when it exits, and waits for it to be
-# gone, so that the next one starts on a screen that nobody manages; returns 1 when the manager
-# does not announce itself. xfwm4 keeps its settings behind D-Bus, so it gets a session bus of its
-# own, which goes with it: the bus, the manager and the services the bus started share one process
-# group. Its compositor stays off, as the probes read the screen and its damage from the root
-# window, which a compositor's windows would hide.
+# Starts the window manager $1 (openbox, the default, xfwm4, metacity, icewm or fluxbox) for the
+# rest of the calling shell, which ends it (and removes the new home, if there is one) when it
+# exits, and waits for it to be gone, so that the next one starts on a screen that nobody manages;
+# returns 1 when the manager does not announce itself. xfwm4 and metacity keep their settings
+# behind D-Bus, so each gets a session bus of its own, which goes with it: the bus, the manager
+# and the services the bus started share one process group. Their compositors stay off, as the
+# probes read the screen and its damage from the root window, which a compositor's windows would
+# hide. icewm and fluxbox read and write their settings in $HOME, so fluxbox, which writes a folder
+# of them at its first start, runs only in a new home (see use_new_home); each runs in a process
+# group of its own, so that whatever it starts goes with it.
 # shellcheck disable=SC2120 # most callers want the default
 start_window_manager() {
     local manager=${1:-openbox} stop
+    # A window manager that has gone leaves its announcement behind (see wait_for_window_manager);
+    # without it, the new one's is the only one to wait for.
+    xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
     case $manager in
         openbox)
             openbox >/dev/null 2>&1 &
@@ -63,6 +69,27 @@ start_window_manager() {
             ;;
         xfwm4)
             setsid dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 &
+            stop="stop_process_group $!"
+            ;;
+        metacity)
+            setsid dbus-run-session -- metacity --no-composite >/dev/null 2>&1 &
+            stop="stop_process_group $!"
+            ;;
+        icewm)
+            setsid icewm >/dev/null 2>&1 &
+            stop="stop_process_group $!"
+            ;;
+        fluxbox)
+            if [[ -z ${home:-} ]]; then
+                echo "fluxbox runs only in a new home" >&2
+                return 1
+            fi
+            # Its style would set the background through fbsetbg, which leaves fluxbox's process
+            # group and, finding no picture viewer, says so in a window of its own that stays
+            # on the screen; "background: none" leaves the root window alone.
+            mkdir -p "$HOME/.fluxbox"
+            echo 'background: none' >"$HOME/.fluxbox/overlay"
+            setsid fluxbox >/dev/null 2>&1 &
             stop="stop_process_group $!"
             ;;
         *)
@@ -87,13 +114,19 @@ stop_process_group() {
 }
 
 # Waits until a window manager ($1, which the complaint names) has announced itself on the root
-# window, through a window that still exists: a manager that has gone may have left its
-# announcement behind.
+# window, through a window of its own that names itself the same way, as a manager's window does
+# once the manager is set up. A manager that has gone may have left its announcement behind, and
+# the X server gives a new program's windows the numbers of a gone one's: the window named may
+# be back as one that the next manager made early on, before it announced anything.
 wait_for_window_manager() {
-    local check
+    local check own
     for _ in $(seq 100); do
         check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
-        [[ -n $check ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && return 0
+        if [[ -n $check ]]; then
+            own=$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+                grep -o '0x[0-9a-f]*' || true)
+            [[ $own == "$check" ]] && return 0
+        fi
         sleep 0.1
     done
     echo "${1:-openbox} did not start" >&2

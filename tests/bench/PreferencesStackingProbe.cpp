@@ -47,11 +47,6 @@ constexpr auto placingTime = std::chrono::milliseconds(1200);
 // Where the messages window stands: its frame's top this far down, its frame against the right
 // edge of the screen.
 constexpr int messagesTop = 90;
-// The messages window's description box (its lower white rounded box) keeps these margins inside
-// the window, however large it is.
-constexpr int descriptionSideMargin = 20;
-constexpr int descriptionTopAboveBottom = 198;
-constexpr int descriptionHeight = 146;
 // A title bar lower than this is no title bar to click.
 constexpr int lowestTitleBar = 4;
 // How far from the screen's edges a click on the play window goes.
@@ -88,10 +83,7 @@ private:
     void checkAbove(Window upper, const char* upperName, Window lower, const char* lowerName,
                     const std::string& when);
     void checkMessagesPlace(Window messages);
-    // The first of places at which a click reaches window.
-    std::optional<QPoint> firstReachable(Window window, const std::vector<QPoint>& places);
     std::optional<QPoint> emptyPlace(Window window, const AskedFor& asked);
-    std::optional<QPoint> descriptionBox(Window messages);
     std::optional<QPoint> titleBar(Window window);
     // Clicks an empty place of the window; answers whether one could be clicked.
     bool clickInside(Window window, const AskedFor& asked);
@@ -156,14 +148,6 @@ void Probe::checkMessagesPlace(Window messages) {
                                       " (got " + std::to_string(frame.y) + ")");
 }
 
-std::optional<QPoint> Probe::firstReachable(Window window, const std::vector<QPoint>& places) {
-    for (const QPoint& place : places) {
-        if (m_windows.isTopmostAt(window, place))
-            return place;
-    }
-    return std::nullopt;
-}
-
 std::optional<QPoint> Probe::emptyPlace(Window window, const AskedFor& asked) {
     const Rect client = m_windows.rect(window);
     // The menu bar stands above the content; a content too high for the screen scrolls, with its
@@ -174,19 +158,7 @@ std::optional<QPoint> Probe::emptyPlace(Window window, const AskedFor& asked) {
         if (client.toQRect().contains(content + place))
             places.push_back(content + place);
     }
-    return firstReachable(window, places);
-}
-
-std::optional<QPoint> Probe::descriptionBox(Window messages) {
-    const Rect client = m_windows.rect(messages);
-    const QRect box(client.x + descriptionSideMargin,
-                    client.y + client.height - descriptionTopAboveBottom,
-                    client.width - 2 * descriptionSideMargin, descriptionHeight);
-    // From its middle rightwards, where a window in the middle of the screen leaves it showing.
-    std::vector<QPoint> places;
-    for (const int eighths : {4, 5, 6, 7})
-        places.emplace_back(box.x() + box.width() * eighths / 8, box.center().y());
-    return firstReachable(messages, places);
+    return m_windows.firstReachable(window, places);
 }
 
 std::optional<QPoint> Probe::titleBar(Window window) {
@@ -199,7 +171,7 @@ std::optional<QPoint> Probe::titleBar(Window window) {
     std::vector<QPoint> places;
     for (const int share : {2, 3, 4})
         places.emplace_back(frame.x + frame.width / share, frame.y + height / 2);
-    return firstReachable(window, places);
+    return m_windows.firstReachable(window, places);
 }
 
 bool Probe::clickInside(Window window, const AskedFor& asked) {
@@ -218,7 +190,7 @@ bool Probe::clickInside(Window window, const AskedFor& asked) {
 // on the messages window, where no click could reach it.
 void Probe::clickMessages(Window window, const AskedFor& asked, Window messages,
                           const std::string& shot) {
-    const std::optional<QPoint> box = descriptionBox(messages);
+    const std::optional<QPoint> box = m_windows.descriptionBox(messages);
     check(box.has_value(), std::string("the messages window's description box shows beside the ") +
                                asked.name + " window");
     if (!box)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +135,32 @@ public:
             !XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
             return {};
         return {x, y, attributes.width, attributes.height};
+    }
+
+    // The first of places at which a click reaches window.
+    std::optional<QPoint> firstReachable(Window window, const std::vector<QPoint>& places) {
+        for (const QPoint& place : places) {
+            if (isTopmostAt(window, place))
+                return place;
+        }
+        return std::nullopt;
+    }
+
+    // A place in the messages window's description box (its lower white rounded box) where a
+    // click reaches it, from the box's middle rightwards, where a window in the middle of the
+    // screen leaves it showing; the box keeps its margins inside the window, however large the
+    // window is.
+    std::optional<QPoint> descriptionBox(Window messages) {
+        constexpr int sideMargin = 20;
+        constexpr int topAboveBottom = 198;
+        constexpr int boxHeight = 146;
+        const Rect client = rect(messages);
+        const QRect box(client.x + sideMargin, client.y + client.height - topAboveBottom,
+                        client.width - 2 * sideMargin, boxHeight);
+        std::vector<QPoint> places;
+        for (const int eighths : {4, 5, 6, 7})
+            places.emplace_back(box.x() + box.width() * eighths / 8, box.center().y());
+        return firstReachable(messages, places);
     }
 
     // The place of the window with its frame: the window manager's frame around it when one
