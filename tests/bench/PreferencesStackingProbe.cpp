@@ -289,8 +289,8 @@ std::optional<QPoint> Probe::playSpot() {
     // The screen's left corners: the messages window stands at the right edge, the windows asked
     // for in the middle.
     const Rect screen = m_windows.screenRect();
-    return firstReachable(m_play, {{playSpotMargin, screen.height - playSpotMargin},
-                                   {playSpotMargin, playSpotMargin}});
+    return m_windows.firstReachable(m_play, {{playSpotMargin, screen.height - playSpotMargin},
+                                             {playSpotMargin, playSpotMargin}});
 }
 
 QImage Probe::messagesPicture(Window messages, const QRect& covered) {
