@@ -62,9 +62,7 @@ if [[ -z ${BOPPLET_SCREEN:-} ]]; then
         BOPPLET_SCREEN=$screen run_with_xvfb "$screen" "$0" "$build" "$output" "$starts" |
             tee -a "$log" || status=1
     done
-    passed=$(grep -c '^ok ' "$log" || true)
-    failed=$(grep -c '^FAILED ' "$log" || true)
-    echo "=== summary: $passed checks passed, $failed failed, in $((SECONDS - began)) s"
+    summarise_checks "$log" "in $((SECONDS - began)) s"
     # A step passed in a start when the probe came to it and none of its checks failed; a start
     # that ended early passed none of the steps it did not come to. The steps are those that the
     # probe named in any start.
@@ -78,8 +76,7 @@ if [[ -z ${BOPPLET_SCREEN:-} ]]; then
         }
         /^== / {
             tally()
-            this_start = substr($0, 4)
-            run = this_start
+            run = substr($0, 4)
             sub(/; start .*/, "", run)
             if (!(run in known)) {
                 known[run] = 1
@@ -98,7 +95,6 @@ if [[ -z ${BOPPLET_SCREEN:-} ]]; then
         /^FAILED / {
             if (step != "")
                 broken[step] = 1
-            failures[++failure_count] = "  " this_start (step != "" ? ", " step : "") ": " $0
         }
         END {
             tally()
@@ -110,10 +106,6 @@ if [[ -z ${BOPPLET_SCREEN:-} ]]; then
                 }
                 print line
             }
-            if (failure_count > 0)
-                print "failed checks:"
-            for (f = 1; f <= failure_count; ++f)
-                print failures[f]
         }' "$log"
     echo "screenshots: $output"
     exit $status

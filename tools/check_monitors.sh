@@ -43,10 +43,7 @@ if [[ -z ${BOPPLET_LAYOUT:-} ]]; then
         BOPPLET_LAYOUT=${layout%%:*} run_with_xvfb "${layout#*:}" "$0" "$build" "$output" |
             tee -a "$log" || status=1
     done
-    passed=$(grep -c '^ok ' "$log" || true)
-    failed=$(grep -c '^FAILED ' "$log" || true)
-    echo "=== summary: $passed checks passed, $failed failed"
-    grep -E '^(=|FAILED )' "$log" | grep -B1 '^FAILED ' | grep -v '^--$' || true
+    summarise_checks "$log"
     echo "screenshots: $output"
     exit $status
 fi

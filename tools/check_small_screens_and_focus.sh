@@ -76,10 +76,7 @@ if [[ -z ${BOPPLET_SCREEN:-} ]]; then
         BOPPLET_SCREEN=$screen run_with_xvfb "$screen" "$0" "$build" "$output" "$starts" |
             tee -a "$log" || status=1
     done
-    passed=$(grep -c '^ok ' "$log" || true)
-    failed=$(grep -c '^FAILED ' "$log" || true)
-    echo "=== summary: $passed checks passed, $failed failed"
-    grep -E '^(=|FAILED )' "$log" | grep -B1 '^FAILED ' | grep -v '^--$' || true
+    summarise_checks "$log"
     echo "screenshots: $output"
     exit $status
 fi

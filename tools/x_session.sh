@@ -132,3 +132,13 @@ wait_for_window_manager() {
     echo "${1:-openbox} did not start" >&2
     return 1
 }
+
+# Prints the count of the "ok" and "FAILED" lines of the check log $1, with $2 after it when
+# given, and then each failed line under the heading ("=" lines) that it came under.
+summarise_checks() {
+    local passed failed
+    passed=$(grep -c '^ok ' "$1" || true)
+    failed=$(grep -c '^FAILED ' "$1" || true)
+    echo "=== summary: $passed checks passed, $failed failed${2:+, $2}"
+    grep -E '^(=|FAILED )' "$1" | grep -B1 '^FAILED ' | grep -v '^--$' || true
+}
