@@ -448,7 +448,9 @@ TEST(Window, TheKeyboardGoesToNoWindowThatCannotKeepIt) {
     ASSERT_TRUE(testing_support::waitUntilActive(full));
 
     std::vector<const QWindow*> keyboard;
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged,
+    // Heard only while the test runs.
+    const QObject listener;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &listener,
                      [&](const QWindow* window) { keyboard.push_back(window); });
     const auto hadKeyboard = [&](const QWidget& window) {
         return std::count(keyboard.begin(), keyboard.end(), window.windowHandle()) > 0;
