@@ -17,9 +17,6 @@
 
 #include "XWindows.h"
 
-#include <X11/extensions/Xrandr.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,53 +40,6 @@ constexpr auto placingTime = std::chrono::milliseconds(1200);
 constexpr auto drawingTime = std::chrono::seconds(3);
 // The messages window's frame top below the monitor's top, in the program's own pixels.
 constexpr int messagesTop = 90;
-
-struct Monitor {
-    std::string name;
-    Rect place;
-    // RandR marks it primary.
-    bool marked = false;
-    // It holds the output that RandR names primary.
-    bool holdsPrimaryOutput = false;
-};
-
-// The monitors that RandR lists for the screen, in its order.
-std::vector<Monitor> monitorsOfScreen() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        XSession::fail("cannot open the X display (is DISPLAY set?)");
-    const ::Window root = DefaultRootWindow(display);
-    const RROutput primaryOutput = XRRGetOutputPrimary(display, root);
-    int count = 0;
-    XRRMonitorInfo* listed = XRRGetMonitors(display, root, True, &count);
-    std::vector<Monitor> monitors;
-    for (int index = 0; index < count; ++index) {
-        const XRRMonitorInfo& info = listed[index];
-        Monitor monitor;
-        if (char* name = XGetAtomName(display, info.name)) {
-            monitor.name = name;
-            XFree(name);
-        }
-        monitor.place = {info.x, info.y, info.width, info.height};
-        monitor.marked = info.primary != 0;
-        monitor.holdsPrimaryOutput =
-            primaryOutput != 0 && std::find(info.outputs, info.outputs + info.noutput,
-                                            primaryOutput) != info.outputs + info.noutput;
-        monitors.push_back(std::move(monitor));
-    }
-    if (listed)
-        XRRFreeMonitors(listed);
-    XCloseDisplay(display);
-    return monitors;
-}
-
-// The main monitor among monitors, which must not be empty.
-const Monitor& mainMonitor(const std::vector<Monitor>& monitors) {
-    const auto primary = std::find_if(monitors.begin(), monitors.end(), [](const Monitor& monitor) {
-        return monitor.marked || monitor.holdsPrimaryOutput;
-    });
-    return primary != monitors.end() ? *primary : monitors.front();
-}
 
 // The program's scale: QT_SCALE_FACTOR, 1 when it is not set.
 double programScale() {
@@ -118,21 +68,21 @@ private:
     std::string m_folder;
     std::string m_objectLog;
     std::string m_manager;
-    Monitor m_main;
+    xlookups::Monitor m_main;
     Window m_play = 0;
 };
 
 void Probe::checkPlayWindow() {
     const auto filled = [this] {
-        return m_windows.rect(m_play).toQRect() == m_main.place.toQRect() &&
+        return m_windows.rect(m_play).toQRect() == m_main.rect &&
                (!hasWindowManager() || m_windows.hasFullScreenState(m_play));
     };
     xprobe::waitUntil(Clock::now() + placingTime, filled);
     const Rect play = m_windows.rect(m_play);
     std::printf("play window: %s\n", play.text().c_str());
-    check(play.toQRect() == m_main.place.toQRect(),
+    check(play.toQRect() == m_main.rect,
           "the play window covers exactly the main monitor " + m_main.name + ", " +
-              m_main.place.text() + " (the window: " + play.text() + ")");
+              Rect::fromQRect(m_main.rect).text() + " (the window: " + play.text() + ")");
     if (hasWindowManager())
         check(m_windows.hasFullScreenState(m_play),
               "it is in the window manager's full-screen state (_NET_WM_STATE_FULLSCREEN)");
@@ -162,11 +112,11 @@ void Probe::checkKeyDraws() {
     QRect changed;
     for (const XRectangle& area : areas)
         changed |= QRect(area.x, area.y, area.width, area.height);
-    const Rect changedRect{changed.x(), changed.y(), changed.width(), changed.height()};
-    check(drew && !changed.isEmpty() && m_main.place.toQRect().contains(changed),
+    check(drew && !changed.isEmpty() && m_main.rect.contains(changed),
           "a key draws an object on the main monitor (" + std::to_string(drawn() - before) +
               " drawn; the screen changed in " +
-              (changed.isEmpty() ? std::string("no place") : changedRect.text()) + ")");
+              (changed.isEmpty() ? std::string("no place") : Rect::fromQRect(changed).text()) +
+              ")");
     m_x.saveScreenshot(m_folder + "/key-drawn.png");
 }
 
@@ -175,8 +125,8 @@ void Probe::checkMessagesPlace() {
     check(messages != 0, "the messages window shows the problem met at start-up");
     if (!messages)
         return;
-    const int right = m_main.place.x + m_main.place.width;
-    const int top = m_main.place.y + static_cast<int>(std::lround(messagesTop * programScale()));
+    const int right = m_main.rect.x() + m_main.rect.width();
+    const int top = m_main.rect.y() + static_cast<int>(std::lround(messagesTop * programScale()));
     const auto placed = [&] {
         const Rect frame = m_windows.frameRect(messages);
         return frame.x + frame.width == right && frame.y == top;
@@ -203,9 +153,9 @@ void Probe::checkPreferences() {
     const Rect frame = m_windows.frameRect(preferences);
     std::printf("preferences window: %s, with its frame %s\n",
                 m_windows.rect(preferences).text().c_str(), frame.text().c_str());
-    check(m_main.place.contains(frame), "the whole preferences window lies on the main monitor " +
-                                            m_main.name + " (with its frame: " + frame.text() +
-                                            ")");
+    check(m_main.rect.contains(frame.toQRect()),
+          "the whole preferences window lies on the main monitor " + m_main.name +
+              " (with its frame: " + frame.text() + ")");
     m_x.saveScreenshot(m_folder + "/preferences-open.png");
     tap(XK_Escape);
     check(m_windows.waitForNone("Preferences", Clock::now() + windowTimeout),
@@ -214,15 +164,16 @@ void Probe::checkPreferences() {
 
 int Probe::run() {
     m_manager = m_windows.windowManager();
-    const std::vector<Monitor> monitors = monitorsOfScreen();
+    const std::vector<xlookups::Monitor> monitors = m_windows.monitors();
     if (monitors.empty())
         XSession::fail("RandR lists no monitor");
-    m_main = mainMonitor(monitors);
+    m_main = xlookups::mainAmong(monitors);
     const Rect screen = m_windows.screenRect();
     std::printf("screen %dx%d, scale %g, window manager: %s\n", screen.width, screen.height,
                 programScale(), hasWindowManager() ? m_manager.c_str() : "none");
-    for (const Monitor& monitor : monitors)
-        std::printf("monitor %s: %s%s%s\n", monitor.name.c_str(), monitor.place.text().c_str(),
+    for (const xlookups::Monitor& monitor : monitors)
+        std::printf("monitor %s: %s%s%s\n", monitor.name.c_str(),
+                    Rect::fromQRect(monitor.rect).text().c_str(),
                     monitor.marked ? ", marked primary" : "",
                     monitor.holdsPrimaryOutput ? ", holds the primary output" : "");
     std::printf("main monitor: %s\n", m_main.name.c_str());

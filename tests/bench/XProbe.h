@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+// Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
+#include "support/XLookups.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -39,56 +41,13 @@ enum class Depth { Children, WholeTree };
 // Adds to found the viewable windows below parent that bear title.
 inline void collectViewable(Display* display, Window parent, const char* title, Depth depth,
                             std::vector<Window>& found) {
-    Window root = 0;
-    Window grandparent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &grandparent, &children, &count))
-        return;
-    for (unsigned int index = 0; index < count; ++index) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[index], &attributes) ||
-            attributes.map_state != IsViewable)
+    for (const Window child : xlookups::childrenOf(display, parent)) {
+        if (!xlookups::isViewable(display, child))
             continue;
-        char* name = nullptr;
-        if (XFetchName(display, children[index], &name) && name) {
-            if (std::string(name) == title)
-                found.push_back(children[index]);
-            XFree(name);
-        }
+        if (xlookups::windowName(display, child) == title)
+            found.push_back(child);
         if (depth == Depth::WholeTree)
-            collectViewable(display, children[index], title, depth, found);
-    }
-    if (children)
-        XFree(children);
-}
-
-// The window's title, empty when it has none.
-inline std::string windowName(Display* display, Window window) {
-    char* name = nullptr;
-    std::string found;
-    if (XFetchName(display, window, &name) && name) {
-        found = name;
-        XFree(name);
-    }
-    return found;
-}
-
-// The child of the root window that holds window (window itself when it is one), or 0 when
-// window has gone.
-inline Window topLevelOf(Display* display, Window window) {
-    for (;;) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return 0;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            return window;
-        window = parent;
+            collectViewable(display, child, title, depth, found);
     }
 }
 
@@ -216,13 +175,11 @@ public:
 
     // The top-level window that has the keyboard, or 0.
     Window keyboardWindow() {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_display, &focus, &revert);
+        const Window focus = xlookups::inputFocus(m_display);
         // The focus may rest on a window inside a top-level one.
         if (focus <= PointerRoot || focus == m_root)
             return 0;
-        return topLevelOf(m_display, focus);
+        return xlookups::topLevelOf(m_display, focus);
     }
 
     // Lets the keyboard go to whichever window the pointer is in, as an X server without a window
@@ -233,12 +190,7 @@ public:
     }
 
     // Whether the keyboard follows the pointer (see letKeyboardFollowPointer).
-    bool keyboardFollowsPointer() {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_display, &focus, &revert);
-        return focus == PointerRoot;
-    }
+    bool keyboardFollowsPointer() { return xlookups::inputFocus(m_display) == PointerRoot; }
 
     QImage screenshot() {
         XImage* image = XGetImage(m_display, m_root, 0, 0, static_cast<unsigned>(m_width),
@@ -264,7 +216,7 @@ public:
     void forgetMappedWindows() { m_mapped.clear(); }
 
 private:
-    std::string nameOf(Window window) { return windowName(m_display, window); }
+    std::string nameOf(Window window) { return xlookups::windowName(m_display, window); }
 
     void note(const XEvent& event) {
         if (event.type != MapNotify)

@@ -26,6 +26,9 @@ struct Rect {
     int width = 0;
     int height = 0;
 
+    static Rect fromQRect(const QRect& rect) {
+        return {rect.x(), rect.y(), rect.width(), rect.height()};
+    }
     QRect toQRect() const { return {x, y, width, height}; }
     bool contains(const Rect& other) const { return toQRect().contains(other.toQRect()); }
     // The middle of the rectangle by QRect::center: on even sizes half a pixel up and left.
@@ -58,24 +61,17 @@ public:
     }
     ~Windows() { XCloseDisplay(m_display); }
 
-    // The name of the running window manager, or empty when none runs. A window manager that
-    // has gone may have left its announcement on the root window, naming its window that went
-    // with it.
+    // The name of the running window manager, or empty when none runs.
     std::string windowManager() {
-        const std::vector<unsigned long> check = property(m_root, "_NET_SUPPORTING_WM_CHECK");
-        XWindowAttributes attributes;
-        if (check.empty() || !XGetWindowAttributes(m_display, check[0], &attributes))
+        const Window manager = xlookups::windowManagerWindow(m_display);
+        if (!manager)
             return {};
-        char* name = nullptr;
-        std::string found = "unnamed";
-        if (XFetchName(m_display, check[0], &name) && name) {
-            found = name;
-            XFree(name);
-        }
-        const std::vector<unsigned long> utf8 = property(check[0], "_NET_WM_NAME", 8);
+        const std::vector<unsigned long> utf8 =
+            xlookups::property(m_display, manager, "_NET_WM_NAME", xlookups::ItemWidth::EightBits);
         if (!utf8.empty())
-            found.assign(utf8.begin(), utf8.end());
-        return found;
+            return std::string(utf8.begin(), utf8.end());
+        const std::string name = nameOf(manager);
+        return name.empty() ? "unnamed" : name;
     }
 
     // The viewable windows that bear title.
@@ -107,16 +103,12 @@ public:
         return true;
     }
 
-    bool isViewable(Window window) {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(m_display, window, &attributes) &&
-               attributes.map_state == IsViewable;
-    }
+    bool isViewable(Window window) { return xlookups::isViewable(m_display, window); }
 
     // Whether a click at point on the screen reaches window (or its frame): it is the topmost
     // viewable window there among the root window's children.
     bool isTopmostAt(Window window, const QPoint& point) {
-        const std::vector<Window> order = rootChildren();
+        const std::vector<Window> order = xlookups::rootChildren(m_display);
         for (auto child = order.rbegin(); child != order.rend(); ++child) {
             if (!isViewable(*child) || !rect(*child).toQRect().contains(point))
                 continue;
@@ -126,16 +118,7 @@ public:
     }
 
     // The window's place on the screen.
-    Rect rect(Window window) {
-        XWindowAttributes attributes;
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        if (!XGetWindowAttributes(m_display, window, &attributes) ||
-            !XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
-            return {};
-        return {x, y, attributes.width, attributes.height};
-    }
+    Rect rect(Window window) { return Rect::fromQRect(xlookups::rectOnScreen(m_display, window)); }
 
     // The first of places at which a click reaches window.
     std::optional<QPoint> firstReachable(Window window, const std::vector<QPoint>& places) {
@@ -167,10 +150,10 @@ public:
     // runs, the window itself without one.
     Rect frameRect(Window window) { return rect(topLevel(window)); }
 
-    Rect screenRect() {
-        const Screen* screen = DefaultScreenOfDisplay(m_display);
-        return {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
-    }
+    Rect screenRect() { return Rect::fromQRect(xlookups::screenRect(m_display)); }
+
+    // The monitors that RandR lists for the screen, in its order.
+    std::vector<xlookups::Monitor> monitors() { return xlookups::monitors(m_display); }
 
     bool coversTheScreen(Window window) {
         const Rect place = rect(window);
@@ -186,38 +169,20 @@ public:
 
     bool hasFullScreenState(Window window) {
         const Atom fullScreen = XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False);
-        for (const unsigned long state : property(window, "_NET_WM_STATE"))
+        for (const unsigned long state : xlookups::property(m_display, window, "_NET_WM_STATE"))
             if (state == fullScreen)
                 return true;
         return false;
     }
 
     // Whether the keyboard goes to window or to a window inside it.
-    bool hasKeyboard(Window window) {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_display, &focus, &revert);
-        while (focus > PointerRoot && focus != m_root) {
-            if (focus == window)
-                return true;
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(m_display, focus, &root, &parent, &children, &count))
-                return false;
-            if (children)
-                XFree(children);
-            focus = parent;
-        }
-        return false;
-    }
+    bool hasKeyboard(Window window) { return xlookups::hasKeyboard(m_display, window); }
 
     // Whether upper is stacked above lower on the screen: compared by the windows that hold
     // them among the root window's children (a window manager's frames, or the windows
     // themselves without one), whose order runs from bottom to top.
     bool isAbove(Window upper, Window lower) {
-        const std::vector<Window> order = rootChildren();
+        const std::vector<Window> order = xlookups::rootChildren(m_display);
         const auto place = [&](Window window) {
             const Window top = topLevel(window);
             return std::find(order.begin(), order.end(), top) - order.begin();
@@ -229,10 +194,8 @@ public:
     // window inside it bears; untitled ones are left out.
     std::string stackingNames() {
         std::string names;
-        for (const Window child : rootChildren()) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_display, child, &attributes) ||
-                attributes.map_state != IsViewable)
+        for (const Window child : xlookups::rootChildren(m_display)) {
+            if (!isViewable(child))
                 continue;
             const std::string name = titleWithin(child);
             if (!name.empty())
@@ -246,7 +209,7 @@ public:
     std::vector<Window> managerStacking() {
         if (windowManager().empty())
             return {};
-        return property(m_root, "_NET_CLIENT_LIST_STACKING");
+        return xlookups::property(m_display, m_root, "_NET_CLIENT_LIST_STACKING");
     }
     std::string managerStackingNames() {
         std::string names;
@@ -256,63 +219,22 @@ public:
     }
 
 private:
-    std::vector<Window> rootChildren() {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        std::vector<Window> order;
-        if (!XQueryTree(m_display, m_root, &root, &parent, &children, &count))
-            return order;
-        order.assign(children, children + count);
-        if (children)
-            XFree(children);
-        return order;
-    }
+    // The root window's child that holds window; 0 when window has gone.
+    Window topLevel(Window window) { return xlookups::topLevelOf(m_display, window); }
 
-    // The root window's child that holds window.
-    Window topLevel(Window window) { return topLevelOf(m_display, window); }
-
-    std::string nameOf(Window window) { return windowName(m_display, window); }
+    std::string nameOf(Window window) { return xlookups::windowName(m_display, window); }
 
     // The first title found in window or below it.
     std::string titleWithin(Window window) {
         std::string found = nameOf(window);
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!found.empty() || !XQueryTree(m_display, window, &root, &parent, &children, &count))
+        if (!found.empty())
             return found;
-        for (unsigned int index = 0; index < count && found.empty(); ++index)
-            found = titleWithin(children[index]);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    // The values of a property of 32-bit items (or of bytes, with format 8).
-    std::vector<unsigned long> property(Window window, const char* name, int format = 32) {
-        const Atom atom = XInternAtom(m_display, name, True);
-        std::vector<unsigned long> values;
-        if (atom == None)
-            return values;
-        Atom type = None;
-        int actualFormat = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, window, atom, 0, 1024, False, AnyPropertyType, &type,
-                               &actualFormat, &count, &after, &data) != Success ||
-            !data)
-            return values;
-        if (actualFormat == format) {
-            for (unsigned long index = 0; index < count; ++index)
-                values.push_back(format == 32 ? reinterpret_cast<unsigned long*>(data)[index]
-                                              : data[index]);
+        for (const Window child : xlookups::childrenOf(m_display, window)) {
+            found = titleWithin(child);
+            if (!found.empty())
+                break;
         }
-        XFree(data);
-        return values;
+        return found;
     }
 
     Display* m_display;
