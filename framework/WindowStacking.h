@@ -26,9 +26,10 @@ void moveToFront(Window& window);
 // No other window of the program is visible; a minimised one counts as visible.
 bool isTheOnlyVisible(const Window& window);
 
-// Raises window, then the windows that belong to it and the floating windows of no window, which a
-// window manager would keep above it; the floating windows that belong to another window stop
-// asking the window manager to stay above the rest until their own window comes forward again.
+// Raises window and, without a window manager, the windows that belong to it and the floating
+// windows of no window, which a window manager would keep above it; the floating windows that
+// belong to another window stop asking the window manager to stay above the rest until their own
+// window comes forward again.
 void raiseInFront(Window& window);
 
 // Makes window, about to be shown or shown again, belong to the full-screen window on screen,

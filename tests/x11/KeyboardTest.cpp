@@ -72,7 +72,19 @@ TEST(KeyboardOnX11, TheFullScreenWindowKeepsTheKeyboardBesideAFloatingWindow) {
 
         x.click(emptyPlaceOf(x, windows.full));
         expectKeyboardWith(x, windows.full, "after a click on the full-screen window");
+    }
+}
 
+// A window asked for takes the keyboard as it shows, and gives it back to the full-screen window,
+// not to the floating one, when it closes.
+TEST(KeyboardOnX11, TheKeyboardComesBackToTheFullScreenWindowWhenAWindowAskedForCloses) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+    QTest::qWait(settleMs);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
         // Closed once both the server and Qt have the keyboard with it, as a user closes it.
         windows.asked.showWindow();
         ASSERT_TRUE(waitFor([&] {
