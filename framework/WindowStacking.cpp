@@ -75,10 +75,6 @@ void raiseInFront(Window& window) {
     // manager stack it among the others: the window brought forward, which the user asked for
     // or clicked, stands above it.
     const QWindow* handle = window.windowHandle();
-    // A window manager keeps the windows that belong to a window, and the floating windows that
-    // ask it to, above that window; without one, the program does. Raising them under one would
-    // only have some window managers give the raised window the keyboard (xfwm4 does).
-    const bool raisesOthers = !windowManagerRuns();
     std::vector<Window*> above;
     for (Window* other : order()) {
         if (other == &window || !other->isVisible())
@@ -86,9 +82,15 @@ void raiseInFront(Window& window) {
         const QWindow* owner = ownerOf(*other);
         const bool belongsHere = !owner || owner == handle;
         keepAbove(*other, belongsHere);
-        if (raisesOthers && ((belongsHere && other->isFloating()) || (owner && owner == handle)))
+        if ((belongsHere && other->isFloating()) || (owner && owner == handle))
             above.push_back(other);
     }
+    // A window manager keeps the windows that belong to a window, and the floating windows that
+    // ask it to, above that window; without one, the program does. Raising them under one would
+    // only have some window managers give the raised window the keyboard (xfwm4 does). Asked of
+    // the server only when there is something to raise.
+    if (above.empty() || windowManagerRuns())
+        return;
     // They keep their order, from the back forwards, and the floating ones come last, as they ask
     // to stay above the rest.
     std::stable_partition(above.begin(), above.end(),

@@ -191,10 +191,5 @@ int Probe::run() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM OUTDIR\n", argv[0]);
-        return EXIT_FAILURE;
-    }
-    Probe probe(argv[1], argv[2]);
-    return probe.run();
+    return xprobe::runOnProgram<Probe>(argc, argv);
 }

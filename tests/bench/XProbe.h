@@ -396,4 +396,15 @@ protected:
     int m_failures = 0;
 };
 
+// The main of a probe that runs as PROBE PROGRAM OUTDIR: Probe(program, outdir).run(), or the
+// usage and a failure for other arguments.
+template <class Probe> int runOnProgram(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM OUTDIR\n", argv[0]);
+        return EXIT_FAILURE;
+    }
+    Probe probe(argv[1], argv[2]);
+    return probe.run();
+}
+
 } // namespace xprobe
