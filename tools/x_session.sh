@@ -3,6 +3,9 @@
 # check_*.sh scripts): the check that their probe is built, the X server, a new user's home and
 # a window manager.
 
+# shellcheck source-path=SCRIPTDIR source=window_managers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/window_managers.sh"
+
 # Ends the script unless the probe $1 of the build folder $2 is built.
 require_probe() {
     if [[ ! -x $1 ]]; then
@@ -46,59 +49,28 @@ use_new_home() {
     settings_file="$XDG_DATA_HOME/Varnlow Software/Bopplet/VLS.pref"
 }
 
-# Starts the window manager $1 (openbox, the default, xfwm4, metacity, icewm or fluxbox) for the
-# rest of the calling shell, which ends it (and removes the new home, if there is one) when it
-# exits, and waits for it to be gone, so that the next one starts on a screen that nobody manages;
-# returns 1 when the manager does not announce itself. xfwm4 and metacity keep their settings
-# behind D-Bus, so each gets a session bus of its own, which goes with it: the bus, the manager
-# and the services the bus started share one process group. Their compositors stay off, as the
-# probes read the screen and its damage from the root window, which a compositor's windows would
-# hide. icewm and fluxbox read and write their settings in $HOME, so fluxbox, which writes a folder
-# of them at its first start, runs only in a new home (see use_new_home); each runs in a process
-# group of its own, so that whatever it starts goes with it.
+# Starts the window manager $1 (openbox, the default, xfwm4, metacity, icewm or fluxbox; see
+# window_managers.sh) for the rest of the calling shell, which ends it (and removes the new home,
+# if there is one) when it exits, and waits for it to be gone, so that the next one starts on a
+# screen that nobody manages; returns 1 when the manager does not announce itself. Each runs in a
+# process group of its own, so that whatever it starts (a D-Bus session and the services that it
+# started among them) goes with it. icewm and fluxbox read and write their settings in $HOME, so
+# fluxbox, which writes a folder of them at its first start, runs only in a new home (see
+# use_new_home).
 # shellcheck disable=SC2120 # most callers want the default
 start_window_manager() {
-    local manager=${1:-openbox} stop
+    local manager=${1:-openbox} manager_command=()
+    if [[ $manager == fluxbox && -z ${home:-} ]]; then
+        echo "fluxbox runs only in a new home" >&2
+        return 1
+    fi
+    window_manager_command "$manager" "$HOME" || return 1
     # A window manager that has gone leaves its announcement behind (see wait_for_window_manager);
     # without it, the new one's is the only one to wait for.
     xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
-    case $manager in
-        openbox)
-            openbox >/dev/null 2>&1 &
-            stop="kill $! 2>/dev/null; wait $! 2>/dev/null"
-            ;;
-        xfwm4)
-            setsid dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 &
-            stop="stop_process_group $!"
-            ;;
-        metacity)
-            setsid dbus-run-session -- metacity --no-composite >/dev/null 2>&1 &
-            stop="stop_process_group $!"
-            ;;
-        icewm)
-            setsid icewm >/dev/null 2>&1 &
-            stop="stop_process_group $!"
-            ;;
-        fluxbox)
-            if [[ -z ${home:-} ]]; then
-                echo "fluxbox runs only in a new home" >&2
-                return 1
-            fi
-            # Its style would set the background through fbsetbg, which leaves fluxbox's process
-            # group and, finding no picture viewer, says so in a window of its own that stays
-            # on the screen; "background: none" leaves the root window alone.
-            mkdir -p "$HOME/.fluxbox"
-            echo 'background: none' >"$HOME/.fluxbox/overlay"
-            setsid fluxbox >/dev/null 2>&1 &
-            stop="stop_process_group $!"
-            ;;
-        *)
-            echo "unknown window manager $manager" >&2
-            return 1
-            ;;
-    esac
+    setsid "${manager_command[@]}" >/dev/null 2>&1 &
     # shellcheck disable=SC2064 # the process and the folder are known now
-    trap "$stop; rm -rf '${home:-}'" EXIT
+    trap "stop_process_group $!; rm -rf '${home:-}'" EXIT
     wait_for_window_manager "$manager"
 }
 

@@ -11,6 +11,8 @@
 #   --monitors  cuts a 2304x800 screen into two monitors, 1024x768 on the left and the main one,
 #               1280x800, on the right
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../../tools/window_managers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/window_managers.sh"
 usage="usage: run_in_xvfb.sh [--window-manager NAME] [--screen WIDTHxHEIGHT] [--monitors] PROGRAM"
 
 manager=
@@ -74,22 +76,10 @@ if [[ -n $manager ]]; then
     # In a home of its own, so that nothing it keeps lands in the real one.
     home=$work/home
     mkdir -p "$home"
-    start=("$manager")
-    case $manager in
-    openbox) start+=(--sm-disable) ;;
-    # Both keep their settings behind D-Bus: a session bus of their own, which goes with them.
-    xfwm4) start=(dbus-run-session -- xfwm4 --compositor=off) ;;
-    metacity) start=(dbus-run-session -- metacity) ;;
-    icewm) ;;
-    # Without a background of its own it sets none, and shows no message that it could not.
-    fluxbox) mkdir -p "$home/.fluxbox" && echo "background: none" >"$home/.fluxbox/overlay" ;;
-    *)
-        echo "unknown window manager: $manager" >&2
-        exit 2
-        ;;
-    esac
+    manager_command=()
+    window_manager_command "$manager" "$home" || exit 2
     HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
-        setsid "${start[@]}" >"$work/manager.log" 2>&1 &
+        setsid "${manager_command[@]}" >"$work/manager.log" 2>&1 &
     manager_process=$!
 fi
 
