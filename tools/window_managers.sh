@@ -3,10 +3,12 @@
 # tests/x11/run_in_xvfb.sh for the X11 tests): how each window manager is started.
 
 # Sets the array manager_command to the command that starts the window manager $1 (openbox, xfwm4,
-# metacity, icewm or fluxbox) in the home folder $2, which it prepares; returns 1, with a
-# complaint, for a manager it does not know. xfwm4 and metacity keep their settings behind D-Bus,
-# so each gets a session bus of its own, which goes with it. Their compositors stay off: the probes
-# read the screen and its damage from the root window, which a compositor's windows would hide.
+# metacity, mutter, kwin, icewm or fluxbox) in the home folder $2, which it prepares; returns 1,
+# with a complaint, for a manager it does not know. xfwm4, metacity, mutter (GNOME's) and kwin
+# (KDE's) keep their settings behind D-Bus, so each gets a session bus of its own, which goes with
+# it. Their compositors stay off where they can be turned off (mutter always composites): the
+# probes read the screen and its damage from the root window, which a compositor's windows would
+# hide.
 # fluxbox's style would set the background through fbsetbg, which leaves fluxbox's process group
 # and, finding no picture viewer, says so in a window of its own that stays on the screen;
 # "background: none" in the home's settings leaves the root window alone.
@@ -17,6 +19,8 @@ window_manager_command() {
         openbox) manager_command=(openbox --sm-disable) ;;
         xfwm4) manager_command=(dbus-run-session -- xfwm4 --compositor=off) ;;
         metacity) manager_command=(dbus-run-session -- metacity --no-composite) ;;
+        mutter) manager_command=(dbus-run-session -- mutter --x11 --replace --sm-disable) ;;
+        kwin) manager_command=(dbus-run-session -- env KWIN_COMPOSE=N kwin_x11 --replace) ;;
         icewm) manager_command=(icewm) ;;
         fluxbox)
             mkdir -p "$home/.fluxbox" && echo 'background: none' >"$home/.fluxbox/overlay"
