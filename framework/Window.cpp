@@ -4,6 +4,7 @@
 #include "framework/DrawingSurface.h"
 #include "framework/Exceptions.h"
 #include "framework/Guard.h"
+#include "framework/KeyRouting.h"
 #include "framework/KeyText.h"
 #include "framework/MenuBar.h"
 #include "framework/ScreenFit.h"
@@ -63,6 +64,7 @@ Window::Window(QWidget* parent) : QMainWindow(parent), m_content(new QWidget(thi
     m_content->installEventFilter(this);
     setHasBackColor(false);
     stacking::add(*this);
+    keyrouting::start();
 }
 
 Window::~Window() {
@@ -299,6 +301,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
         keyboard::refuseAllBut(windowHandle());
         if (keyboard::accept(*this))
             takeKeyboard();
+        keyboard::setOwner(*this, keyboard::Occasion::Click);
         dispatch("a window brought forward by a click", [this] { stacking::raiseInFront(*this); });
     }
     return QMainWindow::eventFilter(watched, event);
@@ -370,6 +373,7 @@ void Window::showWindow() {
 void Window::takeKeyboard() {
     keyboard::refuseAllBut(windowHandle());
     keyboard::accept(*this);
+    keyboard::setOwner(*this, keyboard::Occasion::Change);
     if (QWindow* handle = windowHandle())
         handle->requestActivate();
 }

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <xcb/xcb.h>
 
 #include <iterator>
 #include <utility>
@@ -18,8 +19,12 @@
 namespace framework {
 namespace {
 
+QNativeInterface::QX11Application* x11Application() {
+    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
 Display* x11Display() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    auto* x11 = x11Application();
     return x11 ? x11->display() : nullptr;
 }
 
@@ -112,6 +117,25 @@ bool placesClientArea(Display* display, ::Window window) {
            (hints.flags & PWinGravity) != 0 && hints.win_gravity == StaticGravity;
 }
 
+// The window through which the window manager announces itself; 0 when none runs.
+::Window windowManagerWindow(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return 0;
+    // A window manager that has gone may have left its announcement behind, naming a window whose
+    // number the server has since given to another program's window; the window manager's own
+    // window names itself.
+    const ::Window announced = windowProperty(display, DefaultRootWindow(display), check);
+    return announced != 0 && windowProperty(display, announced, check) == announced ? announced : 0;
+}
+
+// The server numbers every client's windows from a base of the client's own, in the bits that the
+// mask leaves out: two windows with the same base belong to one client.
+bool sameClient(xcb_connection_t* connection, ::Window one, ::Window other) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    return setup && (one & ~setup->resource_id_mask) == (other & ~setup->resource_id_mask);
+}
+
 } // namespace
 
 std::optional<QRect> serverFrameRect(const QWindow& window) {
@@ -175,16 +199,37 @@ bool isUnmappedOnX11(const QWindow& window) {
 
 bool windowManagerRuns() {
     Display* display = x11Display();
-    if (!display)
-        return false;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == 0)
-        return false;
-    // A window manager that has gone may have left its announcement behind, naming a window whose
-    // number the server has since given to another program's window; the window manager's own
-    // window names itself.
-    const ::Window announced = windowProperty(display, DefaultRootWindow(display), check);
-    return announced != 0 && windowProperty(display, announced, check) == announced;
+    return display && windowManagerWindow(display) != 0;
+}
+
+std::optional<ServerKeyboard> serverKeyboard() {
+    Display* display = x11Display();
+    xcb_connection_t* connection = x11Application() ? x11Application()->connection() : nullptr;
+    if (!display || !connection)
+        return std::nullopt;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // None and PointerRoot.
+    if (focus <= PointerRoot || focus == DefaultRootWindow(display))
+        return ServerKeyboard{};
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (setup && sameClient(connection, focus, setup->resource_id_base))
+        return ServerKeyboard{KeyboardHolder::Program, focus};
+    const ::Window manager = windowManagerWindow(display);
+    if (manager != 0 && sameClient(connection, focus, manager))
+        return ServerKeyboard{};
+    return ServerKeyboard{KeyboardHolder::OtherProgram};
+}
+
+void giveKeyboardOnServer(const QWindow& window) {
+    Display* display = x11Display();
+    if (!display || !window.handle())
+        return;
+    // The current time: a window manager that parked the keyboard did so after the user's last
+    // event, and the server ignores a request older than the last change of the keyboard.
+    XSetInputFocus(display, idOf(window), RevertToParent, CurrentTime);
+    XFlush(display);
 }
 
 void announceTransientParent(const QWindow& window) {

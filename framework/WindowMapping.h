@@ -20,6 +20,21 @@ bool isUnmappedOnX11(const QWindow& window);
 // window of its own that still exists. False off X11.
 bool windowManagerRuns();
 
+// Who has the keyboard on the X server: a window of this program, nobody (no window, the root, the
+// window under the pointer, or a window of the window manager's own, such as the one some managers
+// park the keyboard on when they give it to no window), or another program.
+enum class KeyboardHolder { Program, Nobody, OtherProgram };
+struct ServerKeyboard {
+    KeyboardHolder holder = KeyboardHolder::Nobody;
+    // With Program: the X id of the window that has it.
+    unsigned long window = 0;
+};
+// Nothing off X11.
+std::optional<ServerKeyboard> serverKeyboard();
+// Gives window the keyboard on the X server directly, whatever a window manager decided: for the
+// window that the rules of the program, or the user's click, say must have it.
+void giveKeyboardOnServer(const QWindow& window);
+
 // Where window lies with its frame on the X server, in the server's own pixels: the window
 // manager's frame around it, or the window itself without one. Nothing off X11, or for a window
 // without its native window yet.

@@ -15,7 +15,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libx11-dev libxrandr-dev libfontconfig-dev libsqlite3-dev libsdl2-mixer-dev
+    qt6-base-dev libx11-dev libxcb1-dev libxrandr-dev libfontconfig-dev libsqlite3-dev libsdl2-mixer-dev
     libespeak-ng-dev espeak-ng-data
     fonts-dejavu-core python3 bible-kjv
 )

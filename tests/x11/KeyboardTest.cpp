@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include "XConnection.h"
@@ -58,14 +59,15 @@ void expectKeyboardWith(XConnection& x, x11_tests::KeyWindow& full, const char* 
 } // namespace
 
 // Some window managers gave the floating window the keyboard at one start in two, so the test
-// starts a few times.
+// starts a few times, with the floating window coming up before or after the full-screen one.
 TEST(KeyboardOnX11, TheFullScreenWindowKeepsTheKeyboardBesideAFloatingWindow) {
-    constexpr int starts = 3;
+    constexpr int starts = 4;
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     for (int start = 0; start < starts; ++start) {
         SCOPED_TRACE("start " + std::to_string(start + 1));
-        WindowsOverFullScreen windows;
+        WindowsOverFullScreen windows(start % 2 == 0 ? x11_tests::ShowOrder::FullScreenFirst
+                                                     : x11_tests::ShowOrder::FloatingFirst);
         ASSERT_TRUE(
             waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
         expectKeyboardWith(x, windows.full, "as the floating window comes up");
@@ -116,4 +118,114 @@ TEST(KeyboardOnX11, AClickGivesTheFloatingWindowTheKeyboardAndAnotherTakesItBack
     // And the floating window does not get it back when it comes forward again.
     windows.floating.showWindow();
     expectKeyboardWith(x, windows.full, "after a new message");
+}
+
+// Qt's idea of where the keyboard is can drift from the server's: Qt took its own request to a
+// window manager to activate a window for the activation, and takes any focus event for the truth.
+// A key still goes to the window that the server sends it to.
+TEST(KeyboardOnX11, AKeyReachesTheWindowThatTheServerSendsItTo) {
+    struct Drift {
+        const char* name;
+        std::function<void(XConnection&, WindowsOverFullScreen&)> make;
+    };
+    const Drift drifts[] = {
+        {"the floating window's activation asked for",
+         [](XConnection& x, WindowsOverFullScreen& windows) {
+             x.sendActivationRequest(windows.floating, XConnection::Asker::Program);
+         }},
+        {"a focus event that the server did not make",
+         [](XConnection& x, WindowsOverFullScreen& windows) { x.sendFocusIn(windows.floating); }},
+    };
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+    QTest::qWait(settleMs);
+    for (const Drift& drift : drifts) {
+        drift.make(x, windows);
+        expectKeyboardWith(x, windows.full, drift.name);
+    }
+}
+
+// A keyboard that a window manager left with no window, or parked on a window of its own, goes
+// back to the window that owns it; another program's window keeps it until the user clicks a
+// window of this one.
+TEST(KeyboardOnX11, TheKeyboardGoesBackToItsOwnerUnlessAnotherProgramHasIt) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+    QTest::qWait(settleMs);
+
+    for (const auto& [name, holder] :
+         {std::pair{"no window", ::Window(None)},
+          std::pair{"the window under the pointer", ::Window(PointerRoot)}}) {
+        x.giveKeyboardTo(holder);
+        expectKeyboardWith(x, windows.full, name);
+    }
+    // The test plays the window manager, which only works where none runs.
+    if (!x.hasWindowManager()) {
+        const ::Window own = x.makeWindow();
+        x.announceWindowManager(own);
+        x.giveKeyboardTo(own);
+        expectKeyboardWith(x, windows.full, "the window manager's own window");
+        x.withdrawWindowManager();
+    }
+
+    const ::Window other = x.makeWindow();
+    x.giveKeyboardTo(other);
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(x.keyboardIsWith(other)) << "another program keeps it: " << x.keyboardName();
+    x.click(emptyPlaceOf(x, windows.full));
+    expectKeyboardWith(x, windows.full, "after a click on the full-screen window");
+}
+
+// A floating window that the user clicked, and that then hides as the messages window does at a
+// click on its OK, leaves the keyboard with the full-screen window, also after the full-screen
+// window was hidden and shown again at once.
+TEST(KeyboardOnX11, TheKeyboardComesBackWhenAClickedFloatingWindowHides) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    for (const bool fullShownAgain : {false, true, false}) {
+        SCOPED_TRACE(fullShownAgain ? "the full-screen window shown again first" : "plain");
+        if (fullShownAgain) {
+            windows.full.hide();
+            windows.full.showWindow();
+        }
+        windows.floating.showWindow();
+        ASSERT_TRUE(
+            waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+        QTest::qWait(settleMs);
+        x.click(x.clientRect(windows.floating).center());
+        EXPECT_TRUE(waitFor([&] { return x.hasKeyboard(windows.floating); })) << x.keyboardName();
+        windows.floating.hide();
+        expectKeyboardWith(x, windows.full, "after the floating window hid");
+    }
+}
+
+// The floating window refuses the keyboard again when another window of the program gets it
+// without a click (the window manager activates it), and keeps taking it while the keyboard is in
+// another program, so that a window manager that activates it then (as Alt+Tab does) gives it the
+// keyboard.
+TEST(KeyboardOnX11, TheFloatingWindowRefusesTheKeyboardOnlyWhenAnotherOfTheProgramsWindowsHasIt) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+    QTest::qWait(settleMs);
+    x.click(x.clientRect(windows.floating).center());
+    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.floating); })) << x.keyboardName();
+
+    const ::Window other = x.makeWindow();
+    x.giveKeyboardTo(other);
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(x.acceptsKeyboard(windows.floating)) << "with the keyboard in another program";
+    x.activate(windows.floating);
+    EXPECT_TRUE(waitFor([&] { return x.hasKeyboard(windows.floating); })) << x.keyboardName();
+
+    x.activate(windows.full);
+    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.full); })) << x.keyboardName();
+    EXPECT_TRUE(waitFor([&] { return !x.acceptsKeyboard(windows.floating); }))
+        << "after the full-screen window was activated without a click";
 }

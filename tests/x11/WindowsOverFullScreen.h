@@ -21,6 +21,10 @@ protected:
     }
 };
 
+// Which window comes up first: the program lists a message found at its start before its play
+// window is on screen.
+enum class ShowOrder { FullScreenFirst, FloatingFirst };
+
 // The play window with the windows that a parent sees over it: a floating window at the right
 // edge that shows without taking the keyboard, as the messages window is, and a window of a fixed
 // size asked for in the middle, as the preferences window is. The window asked for is shown only
@@ -28,7 +32,7 @@ protected:
 struct WindowsOverFullScreen {
     static constexpr int floatingTop = 90;
 
-    WindowsOverFullScreen() {
+    explicit WindowsOverFullScreen(ShowOrder order = ShowOrder::FullScreenFirst) {
         full.setWindowTitle(QStringLiteral("full screen"));
         full.setTakesKeyboardWhenShown(true);
         floating.setWindowTitle(QStringLiteral("floating"));
@@ -40,10 +44,13 @@ struct WindowsOverFullScreen {
         asked.setContentSize(400, 300);
         asked.setResizable(false);
 
+        floating.placeAtRightEdge(floatingTop);
+        if (order == ShowOrder::FloatingFirst)
+            floating.showWindow();
         full.enterFullScreen();
         full.showWindow();
-        floating.placeAtRightEdge(floatingTop);
-        floating.showWindow();
+        if (order == ShowOrder::FullScreenFirst)
+            floating.showWindow();
         asked.centreOnScreen();
     }
 

@@ -115,6 +115,83 @@ public:
         return focus == PointerRoot ? "(the window under the pointer)" : "(none)";
     }
 
+    // Whether the window tells a window manager that it takes the keyboard (its input hint).
+    bool acceptsKeyboard(const QWidget& window) const {
+        XWMHints* hints = XGetWMHints(display(), idOf(window));
+        const bool accepts = !hints || !(hints->flags & InputHint) || hints->input;
+        if (hints)
+            XFree(hints);
+        return accepts;
+    }
+    // A small window of the test's own on the screen, as another program's, or a window manager's
+    // when the test announces itself as one; it goes with the connection.
+    ::Window makeWindow() {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        const ::Window window =
+            XCreateWindow(display(), root(), 0, 0, 8, 8, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapWindow(display(), window);
+        XSync(display(), False);
+        return window;
+    }
+    // As a window manager or another program that takes the keyboard: to window, to no window
+    // (None) or to the window under the pointer (PointerRoot).
+    void giveKeyboardTo(::Window window) {
+        XSetInputFocus(display(), window, RevertToNone, CurrentTime);
+        XSync(display(), False);
+    }
+    bool keyboardIsWith(::Window window) const { return xlookups::inputFocus(display()) == window; }
+    // Activates window as the user's window manager does at Alt+Tab, or as the test acts as one
+    // where none runs.
+    void activate(const QWidget& window) {
+        if (hasWindowManager())
+            sendActivationRequest(window, Asker::User);
+        else
+            giveKeyboardTo(idOf(window));
+    }
+    // Announces the test as the running window manager, through window, as one does; or no longer.
+    void announceWindowManager(::Window window) {
+        const Atom check = XInternAtom(display(), "_NET_SUPPORTING_WM_CHECK", False);
+        const auto data = reinterpret_cast<const unsigned char*>(&window);
+        for (const ::Window holder : {root(), window})
+            XChangeProperty(display(), holder, check, XA_WINDOW, 32, PropModeReplace, data, 1);
+        XSync(display(), False);
+    }
+    void withdrawWindowManager() {
+        XDeleteProperty(display(), root(),
+                        XInternAtom(display(), "_NET_SUPPORTING_WM_CHECK", False));
+        XSync(display(), False);
+    }
+    // A focus event for window that the server did not make: the program must not take it for
+    // where the keyboard is.
+    void sendFocusIn(const QWidget& window) {
+        XEvent event{};
+        event.xfocus.type = FocusIn;
+        event.xfocus.window = idOf(window);
+        event.xfocus.mode = NotifyNormal;
+        event.xfocus.detail = NotifyNonlinear;
+        XSendEvent(display(), idOf(window), False, NoEventMask, &event);
+        XSync(display(), False);
+    }
+    // Who asks a window manager to activate a window, as the request says: a program for a window
+    // of its own, or a pager or task bar for the user.
+    enum class Asker { Program = 1, User = 2 };
+    // The request to activate window that a program sends to a window manager, which the server
+    // hands to every client that watches the root window.
+    void sendActivationRequest(const QWidget& window, Asker asker) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = idOf(window);
+        event.xclient.message_type = XInternAtom(display(), "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(asker);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display(), root(), False, SubstructureRedirectMask | StructureNotifyMask,
+                   &event);
+        XSync(display(), False);
+    }
+
     // The main monitor, in the server's pixels, as Qt takes it.
     QRect mainMonitor() const { return xlookups::mainMonitor(display()).rect; }
 
