@@ -76,12 +76,12 @@ protected:
         return pages.value(0);
     }
 
-    // Fetches address and waits for the error.
-    std::optional<framework::SocketError> failure(const QString& address) {
+    // Fetches address and waits for the error, at most waitMs.
+    std::optional<framework::SocketError> failure(const QString& address, int waitMs = 5000) {
         pages.clear();
         errors.clear();
         socket.get(address);
-        EXPECT_TRUE(waitFor([this] { return ended(); }, 5000));
+        EXPECT_TRUE(waitFor([this] { return ended(); }, waitMs));
         EXPECT_TRUE(pages.isEmpty());
         return errors.isEmpty() ? std::nullopt : std::optional(errors.first());
     }
@@ -721,13 +721,16 @@ TEST_F(HTTPSocketTLSTest, AProxyThatRefusesTheTunnelEndsTheRequestAtOnce) {
         testing_support::TunnelProxy proxy(refusal);
         socket.setHTTPProxyAddress(QStringLiteral("127.0.0.1"));
         socket.setHTTPProxyPort(proxy.port());
-        socket.setTimeoutMs(3000);
+        // A time limit far beyond what a refusal takes, also on a busy machine: a request that
+        // waits for the proxy to close or for a body ends only at the limit, well past half of it.
+        constexpr int timeoutMs = 30000;
+        socket.setTimeoutMs(timeoutMs);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(failure(addressOn(QStringLiteral("localhost"))),
+        EXPECT_EQ(failure(addressOn(QStringLiteral("localhost")), timeoutMs / 2),
                   framework::SocketError::LostConnection)
             << refusal;
-        EXPECT_LT(clock.elapsed(), 1000) << refusal;
+        EXPECT_LT(clock.elapsed(), timeoutMs / 2) << refusal;
         EXPECT_EQ(proxy.requests().size(), 1) << refusal;
         QCoreApplication::processEvents();
         EXPECT_EQ(proxy.sentAfterRefusal(), QByteArray()) << refusal;

@@ -14,8 +14,8 @@ namespace {
 
 using x11_tests::XConnection;
 
-// How long the X server may take to show what the program asked of it.
-constexpr int deadlineMs = 3000;
+// How long the X server may take to show what the program asked of it, also on a busy machine.
+constexpr int deadlineMs = 10000;
 
 // Waits until the X server has taken in everything that the program has asked of it so far.
 void syncProgramsConnection() {

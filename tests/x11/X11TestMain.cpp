@@ -14,8 +14,10 @@
 
 namespace {
 
-// How long a window manager may take to start.
-constexpr int windowManagerStartMs = 10000;
+// How long a window manager may take to start on a busy machine, where xfwm4 once took more than
+// 10 s; those behind a D-Bus session of their own (xfwm4, metacity, mutter, kwin) start slowest.
+// The wait ends as soon as the manager announces itself.
+constexpr int windowManagerStartMs = 60000;
 
 } // namespace
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs a test program under an X server of its own, without a window manager or under one of
-# openbox, xfwm4, metacity, icewm and fluxbox, and ends them both when the program ends. The server
-# picks a free display itself (-displayfd), so that runs side by side, and other X servers on the
-# machine, never meet; it listens only on its local socket. A server that does not start fails the
-# run; the test program itself waits for the window manager to announce itself
-# (BOPPLET_X11_WINDOW_MANAGER names it).
+# Runs a test program under an X server of its own, without a window manager or under one that
+# tools/window_managers.sh knows, and ends them both when the program ends. The server picks a free
+# display itself (-displayfd), so that runs side by side, and other X servers on the machine, never
+# meet; it listens only on its local socket. A server that does not start fails the run; the test
+# program itself waits for the window manager to announce itself (BOPPLET_X11_WINDOW_MANAGER names
+# it).
 # Usage: run_in_xvfb.sh [--window-manager NAME] [--screen WIDTHxHEIGHT] [--monitors]
 #                       PROGRAM [ARGUMENT...]
 #   --screen    the screen's size, 1280x800 by default
@@ -45,11 +45,13 @@ finish() {
 }
 trap finish EXIT
 
-# The server writes its display number once it takes connections.
+# The server writes its display number once it takes connections; on a busy machine that can take
+# many seconds.
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
     3>"$work/display" 2>"$work/server.log" &
 server=$!
-for _ in $(seq 200); do
+server_deadline=$((SECONDS + 60))
+while ((SECONDS < server_deadline)); do
     grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
     if ! kill -0 "$server" 2>/dev/null; then
         server=
