@@ -93,7 +93,13 @@ TEST(KeyboardOnX11, TheKeyboardComesBackToTheFullScreenWindowWhenAWindowAskedFor
             return x.hasKeyboard(windows.asked) &&
                    QGuiApplication::focusWindow() == windows.asked.windowHandle();
         })) << x.keyboardName();
+        // A key typed as it closes, which the server may still send to it, reaches the window
+        // that gets the keyboard.
+        windows.full.keysPressed.clear();
         windows.asked.hide();
+        x.type(XK_q);
+        EXPECT_TRUE(waitFor([&] { return !windows.full.keysPressed.empty(); }))
+            << "the key typed as the window asked for closed";
         expectKeyboardWith(x, windows.full, "after the window asked for closed");
     }
 }
