@@ -13,14 +13,23 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace framework::keyrouting {
 namespace {
 
 // The events that the server sends on a client's request carry this bit.
 constexpr uint8_t sentEvent = 0x80;
+// The server passes an event that a client sends on as it is, its unused bytes too: these mark the
+// focus events that the program sends itself.
+constexpr uint8_t ownMark[] = {'B', 'k', 'r'};
+
+bool isOwnMark(const xcb_focus_in_event_t& event) {
+    return std::equal(std::begin(ownMark), std::end(ownMark), event.pad0);
+}
 
 QNativeInterface::QX11Application* x11() {
     return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -57,9 +66,6 @@ private:
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE:
             return !sent && route(reinterpret_cast<const xcb_key_press_event_t&>(event));
-        case XCB_BUTTON_PRESS:
-            keyboard::noteUserInput();
-            return false;
         case XCB_FOCUS_IN:
             focusIn(reinterpret_cast<const xcb_focus_in_event_t&>(event), sent);
             return false;
@@ -79,7 +85,7 @@ private:
         if (sent) {
             // One of the program's own, sent to put Qt right: the keys behind it go as the server
             // sends them again.
-            if (m_focusesInFlight > 0 && --m_focusesInFlight == 0)
+            if (isOwnMark(event) && m_focusesInFlight > 0 && --m_focusesInFlight == 0)
                 m_focusTarget = nullptr;
             return;
         }
@@ -140,6 +146,7 @@ private:
             focus.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
             focus.event = id;
             focus.mode = XCB_NOTIFY_MODE_NORMAL;
+            std::copy(std::begin(ownMark), std::end(ownMark), focus.pad0);
             send(connection, id, &focus);
             ++m_focusesInFlight;
             m_focusTarget = &target;

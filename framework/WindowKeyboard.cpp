@@ -111,8 +111,10 @@ void refuseAllBut(const QWindow* keeper) {
 
 void setOwner(Window& window, Occasion occasion) {
     state().owner = &window;
-    if (occasion == Occasion::Click)
+    if (occasion == Occasion::Click) {
         state().clicked = true;
+        noteUserInput();
+    }
     checkSoon();
 }
 
