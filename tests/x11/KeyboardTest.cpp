@@ -56,6 +56,22 @@ void expectKeyboardWith(XConnection& x, x11_tests::KeyWindow& full, const char* 
                                            : std::string("no window"));
 }
 
+// Waits until the full-screen and the floating window are on screen, and for things to settle.
+::testing::AssertionResult cameUp(const XConnection& x, const WindowsOverFullScreen& windows) {
+    if (!waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }))
+        return ::testing::AssertionFailure() << "the windows did not come up";
+    QTest::qWait(settleMs);
+    return ::testing::AssertionSuccess();
+}
+
+// Clicks the floating window as a user does, which gives it the keyboard.
+::testing::AssertionResult clickFloating(XConnection& x, const WindowsOverFullScreen& windows) {
+    x.click(x.clientRect(windows.floating).center());
+    if (!waitFor([&] { return x.hasKeyboard(windows.floating); }))
+        return ::testing::AssertionFailure() << "the keyboard is with " << x.keyboardName();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 // Some window managers gave the floating window the keyboard at one start in two, so the test
@@ -68,8 +84,7 @@ TEST(KeyboardOnX11, TheFullScreenWindowKeepsTheKeyboardBesideAFloatingWindow) {
         SCOPED_TRACE("start " + std::to_string(start + 1));
         WindowsOverFullScreen windows(start % 2 == 0 ? x11_tests::ShowOrder::FullScreenFirst
                                                      : x11_tests::ShowOrder::FloatingFirst);
-        ASSERT_TRUE(
-            waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+        ASSERT_TRUE(cameUp(x, windows));
         expectKeyboardWith(x, windows.full, "as the floating window comes up");
 
         x.click(emptyPlaceOf(x, windows.full));
@@ -83,8 +98,7 @@ TEST(KeyboardOnX11, TheKeyboardComesBackToTheFullScreenWindowWhenAWindowAskedFor
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
-    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
-    QTest::qWait(settleMs);
+    ASSERT_TRUE(cameUp(x, windows));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
         // Closed once both the server and Qt have the keyboard with it, as a user closes it.
@@ -110,11 +124,9 @@ TEST(KeyboardOnX11, AClickGivesTheFloatingWindowTheKeyboardAndAnotherTakesItBack
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
-    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
-    QTest::qWait(settleMs);
+    ASSERT_TRUE(cameUp(x, windows));
 
-    x.click(x.clientRect(windows.floating).center());
-    EXPECT_TRUE(waitFor([&] { return x.hasKeyboard(windows.floating); })) << x.keyboardName();
+    EXPECT_TRUE(clickFloating(x, windows));
     windows.floating.showWindow();
     QTest::qWait(settleMs);
     EXPECT_TRUE(x.hasKeyboard(windows.floating)) << "after a new message: " << x.keyboardName();
@@ -145,8 +157,7 @@ TEST(KeyboardOnX11, AKeyReachesTheWindowThatTheServerSendsItTo) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
-    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
-    QTest::qWait(settleMs);
+    ASSERT_TRUE(cameUp(x, windows));
     for (const Drift& drift : drifts) {
         drift.make(x, windows);
         expectKeyboardWith(x, windows.full, drift.name);
@@ -160,8 +171,7 @@ TEST(KeyboardOnX11, TheKeyboardGoesBackToItsOwnerUnlessAnotherProgramHasIt) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
-    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
-    QTest::qWait(settleMs);
+    ASSERT_TRUE(cameUp(x, windows));
 
     for (const auto& [name, holder] :
          {std::pair{"no window", ::Window(None)},
@@ -200,11 +210,8 @@ TEST(KeyboardOnX11, TheKeyboardComesBackWhenAClickedFloatingWindowHides) {
             windows.full.showWindow();
         }
         windows.floating.showWindow();
-        ASSERT_TRUE(
-            waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
-        QTest::qWait(settleMs);
-        x.click(x.clientRect(windows.floating).center());
-        EXPECT_TRUE(waitFor([&] { return x.hasKeyboard(windows.floating); })) << x.keyboardName();
+        ASSERT_TRUE(cameUp(x, windows));
+        EXPECT_TRUE(clickFloating(x, windows));
         windows.floating.hide();
         expectKeyboardWith(x, windows.full, "after the floating window hid");
     }
@@ -218,10 +225,8 @@ TEST(KeyboardOnX11, TheFloatingWindowRefusesTheKeyboardOnlyWhenAnotherOfTheProgr
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
-    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
-    QTest::qWait(settleMs);
-    x.click(x.clientRect(windows.floating).center());
-    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.floating); })) << x.keyboardName();
+    ASSERT_TRUE(cameUp(x, windows));
+    ASSERT_TRUE(clickFloating(x, windows));
 
     const ::Window other = x.makeWindow();
     x.giveKeyboardTo(other);
