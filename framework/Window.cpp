@@ -51,9 +51,20 @@ Span spanAlong(bool nearLocked, bool farLocked, int start, int length, int farGa
 // How long after a show a window must be on screen, and how often it is mapped again when not.
 constexpr int onScreenCheckMs = 300;
 constexpr int onScreenAttempts = 3;
+// How often, and how many times at most, a window placed by a rule is looked at on the X server
+// once shown; how many times it is placed again meanwhile, and how many looks in a row it must
+// stand where the rule puts it, framed, to count as placed.
+constexpr int placingCheckMs = 100;
+constexpr int placingChecks = 50;
+constexpr int placingMoves = 5;
+constexpr int placedChecks = 5;
 
 const QScreen* mainScreen() {
     return QGuiApplication::primaryScreen();
+}
+
+bool onX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 } // namespace
@@ -157,27 +168,77 @@ void Window::placeOnScreen() {
     if (!screen || !m_placing)
         return;
     move(m_placing(screen->geometry(), screen->availableGeometry(), frameGeometry().size(), 1));
-    placeInPixels(*screen);
+    if (!qFuzzyCompare(screen->devicePixelRatio(), 1))
+        placeInPixels(*screen);
+}
+
+QPoint Window::framePlaceInPixels(const QScreen& screen, const QSize& frameSize) const {
+    // The monitor in pixels as the window system has it: scaled from points, its size may be a
+    // pixel off, and so may the panels' share of it.
+    const qreal pixelsPerPoint = screen.devicePixelRatio();
+    const QRect points = screen.geometry();
+    const QRect monitor = serverMonitorRect(screen.name())
+                              .value_or(QRect(points.topLeft(), points.size() * pixelsPerPoint));
+    const QRect area = serverWorkArea().value_or(monitor).intersected(monitor);
+    return m_placing(monitor, area.isEmpty() ? monitor : area, frameSize, pixelsPerPoint);
 }
 
 void Window::placeInPixels(const QScreen& screen) {
-    const qreal pixelsPerPoint = screen.devicePixelRatio();
     const QWindow* handle = windowHandle();
-    if (qFuzzyCompare(pixelsPerPoint, 1) || !handle || !isVisible())
+    const std::optional<ServerFrame> frame =
+        handle && isVisible() && m_placing ? serverFrame(*handle) : std::nullopt;
+    // A window manager places the window as it frames it.
+    if (!frame || !frame->framed)
         return;
-    const std::optional<QRect> frame = serverFrameRect(*handle);
-    if (!frame)
+    if (const QPoint wanted = framePlaceInPixels(screen, frame->rect.size());
+        frame->rect.topLeft() != wanted)
+        moveFrameOnServer(*handle, wanted);
+}
+
+void Window::keepPlacedSoon() {
+    if (!m_placing || !onX11())
         return;
-    // The screen in pixels as the window system has it: scaled from points, its size may be a
-    // pixel off. Panels take the same share of it in either.
-    const QRect points = screen.geometry();
-    const QRect area = screen.availableGeometry();
-    const QRect pixels = serverMonitorRect(screen.name())
-                             .value_or(QRect(points.topLeft(), points.size() * pixelsPerPoint));
-    const QMargins panels(area.left() - points.left(), area.top() - points.top(),
-                          points.right() - area.right(), points.bottom() - area.bottom());
-    moveFrameOnServer(*handle, m_placing(pixels, pixels.marginsRemoved(panels * pixelsPerPoint),
-                                         frame->size(), pixelsPerPoint));
+    m_placingChecksLeft = placingChecks;
+    m_placingMovesLeft = placingMoves;
+    m_placedChecksInARow = 0;
+    if (!m_placingTimer) {
+        m_placingTimer = new QTimer(this);
+        m_placingTimer->setInterval(placingCheckMs);
+        connect(m_placingTimer, &QTimer::timeout, this, [this] {
+            dispatch("a window kept where it was placed", [this] { keepPlaced(); });
+        });
+    }
+    m_placingTimer->start();
+}
+
+void Window::keepPlaced() {
+    const QScreen* screen = mainScreen();
+    const QWindow* handle = windowHandle();
+    const std::optional<ServerFrame> frame =
+        handle && isVisible() && m_placing ? serverFrame(*handle) : std::nullopt;
+    if (!screen || !frame) {
+        m_placingTimer->stop();
+        return;
+    }
+    // A window manager places the window as it frames it.
+    if (frame->framed) {
+        const QPoint wanted = framePlaceInPixels(*screen, frame->rect.size());
+        if (frame->rect.topLeft() == wanted) {
+            ++m_placedChecksInARow;
+        } else {
+            m_placedChecksInARow = 0;
+            if (m_placingMovesLeft > 0) {
+                --m_placingMovesLeft;
+                moveFrameOnServer(*handle, wanted);
+            }
+        }
+    }
+    if (m_placedChecksInARow < placedChecks && --m_placingChecksLeft > 0)
+        return;
+    m_placingTimer->stop();
+    // Placed with the frame a window manager gave it, the window is the user's to move.
+    if (windowManagerRuns())
+        m_placing = nullptr;
 }
 
 QMargins Window::currentFrameMargins() const {
@@ -219,12 +280,11 @@ void Window::fitOnScreen() {
 void Window::takeInFrame() {
     m_knownFrame = currentFrameMargins();
     fitOnScreen();
-    if (m_placing) {
-        placeOnScreen();
-        // Placed with the frame the window manager gave it, the window is the user's to move.
-        if (!m_knownFrame.isNull())
-            m_placing = nullptr;
-    }
+    placeOnScreen();
+    // Placed with the frame the window manager gave it, the window is the user's to move; on X11
+    // once it has been seen to stand there (see keepPlacedSoon).
+    if (!m_knownFrame.isNull() && !onX11())
+        m_placing = nullptr;
     bringDefaultButtonIntoView();
 }
 
@@ -436,12 +496,13 @@ void Window::setVisible(bool visible) {
         if (currentFrameMargins() != m_knownFrame) {
             takeInFrame();
         } else {
-            // Until a window manager frames it, if one does, the window is placed in pixels as it
-            // stands.
+            // Without a window manager the window is placed in pixels at once; under one, once
+            // it is framed (see keepPlacedSoon).
             if (const QScreen* screen = mainScreen(); screen && m_placing)
                 placeInPixels(*screen);
             bringDefaultButtonIntoView();
         }
+        keepPlacedSoon();
         stacking::moveToFront(*this);
         stacking::reclaimWindowsOf(*this);
         checkOnScreenSoon(onScreenAttempts);
@@ -451,7 +512,7 @@ void Window::setVisible(bool visible) {
 }
 
 void Window::checkOnScreenSoon(int attemptsLeft) {
-    if (attemptsLeft <= 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (attemptsLeft <= 0 || !onX11())
         return;
     QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft] {
         dispatch("a window's check that it is on screen", [this, attemptsLeft] {
@@ -469,6 +530,8 @@ void Window::checkOnScreenSoon(int attemptsLeft) {
                     if (!std::exchange(m_reshowPending, false))
                         return;
                     QMainWindow::setVisible(true);
+                    // A window manager may place a window mapped anew by its own rules.
+                    keepPlacedSoon();
                     stacking::announceOwner(*this);
                     stacking::reclaimWindowsOf(*this);
                     stacking::raiseInFront(*this);
