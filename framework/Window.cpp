@@ -241,6 +241,19 @@ void Window::keepPlaced() {
         m_placing = nullptr;
 }
 
+void Window::fillMonitorInPixels() {
+    // A window manager fills the monitor itself.
+    const QScreen* screen = mainScreen();
+    const QWindow* handle = windowHandle();
+    if (!screen || !handle || windowManagerRuns())
+        return;
+    // Where Qt scales, the screen's size in whole points may be a pixel larger than the monitor.
+    const std::optional<QRect> monitor = serverMonitorRect(screen->name());
+    const std::optional<QRect> client = serverClientRect(*handle);
+    if (monitor && client && *client != *monitor)
+        setClientRectOnServer(*handle, *monitor);
+}
+
 QMargins Window::currentFrameMargins() const {
     const QRect inner = geometry();
     const QRect outer = frameGeometry();
@@ -502,6 +515,8 @@ void Window::setVisible(bool visible) {
                 placeInPixels(*screen);
             bringDefaultButtonIntoView();
         }
+        if (m_keepsFullScreen)
+            fillMonitorInPixels();
         keepPlacedSoon();
         stacking::moveToFront(*this);
         stacking::reclaimWindowsOf(*this);

@@ -187,6 +187,8 @@ private:
     // manager it is then the user's to move.
     void keepPlacedSoon();
     void keepPlaced();
+    // Without a window manager, a full-screen window covers the monitor exactly, in pixels.
+    void fillMonitorInPixels();
     // Once the window manager has framed the window, or framed it anew: fits it and places it
     // again with the frame, and keeps its default button in view.
     void takeInFrame();

@@ -222,6 +222,16 @@ void moveFrameOnServer(const QWindow& window, const QPoint& position) {
     XFlush(display);
 }
 
+void setClientRectOnServer(const QWindow& window, const QRect& rect) {
+    Display* display = x11Display();
+    if (!display || !window.handle())
+        return;
+    XMoveResizeWindow(display, idOf(window), rect.x(), rect.y(),
+                      static_cast<unsigned int>(rect.width()),
+                      static_cast<unsigned int>(rect.height()));
+    XFlush(display);
+}
+
 std::optional<QRect> serverClientRect(const QWindow& window) {
     Display* display = x11Display();
     if (!display || !window.handle())

@@ -45,6 +45,9 @@ std::optional<QRect> serverWorkArea();
 // the server's own pixels: where Qt scales the program's points to pixels, it can place a window
 // only at whole points. Nothing off X11.
 void moveFrameOnServer(const QWindow& window, const QPoint& position);
+// Gives the inside of window rect, in the server's own pixels, as one that no window manager
+// frames takes it. Nothing off X11.
+void setClientRectOnServer(const QWindow& window, const QRect& rect);
 
 // Tells the window system again which window owns window: its transient parent, which Qt hands
 // over only when window is mapped. A window manager forgets the owner of a window when it lets

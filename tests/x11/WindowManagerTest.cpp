@@ -158,15 +158,23 @@ TEST(WindowsOnX11, TheWindowsThatBelongToTheFullScreenWindowStayAboveItWhateverI
     }
 }
 
-// The full-screen window fills the main monitor, which need not lie at the screen's corner.
+// The full-screen window fills the main monitor exactly, which need not lie at the screen's
+// corner, nor measure whole points where Qt scales; also once hidden and shown again.
 TEST(WindowsOnX11, TheFullScreenWindowFillsTheMainMonitor) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
     const QRect monitor = x.mainMonitor();
-    EXPECT_TRUE(waitFor([&] { return x.clientRect(windows.full) == monitor; }))
-        << "the full-screen window lies at " << described(x.clientRect(windows.full))
-        << ", the monitor at " << described(monitor);
+    for (const char* when : {"shown", "shown again"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "shown again") {
+            windows.full.hide();
+            windows.full.showWindow();
+        }
+        EXPECT_TRUE(waitFor([&] { return x.clientRect(windows.full) == monitor; }))
+            << "the full-screen window lies at " << described(x.clientRect(windows.full))
+            << ", the monitor at " << described(monitor);
+    }
 }
 
 // A window manager frames a window once it is on screen, may place it by rules of its own as it
