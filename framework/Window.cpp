@@ -26,6 +26,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -65,6 +66,42 @@ const QScreen* mainScreen() {
 
 bool onX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The monitor of screen in pixels as the window system has it: scaled from points, its size may be
+// a pixel off.
+QRect monitorInPixels(const QScreen& screen) {
+    const QRect points = screen.geometry();
+    return serverMonitorRect(screen.name())
+        .value_or(QRect(points.topLeft(), points.size() * screen.devicePixelRatio()));
+}
+
+// The part of monitor that panels leave, in pixels: scaled from points, their share of it may be a
+// pixel off.
+QRect areaInPixels(const QRect& monitor) {
+    const QRect area = serverWorkArea().value_or(monitor).intersected(monitor);
+    return area.isEmpty() ? monitor : area;
+}
+
+// The available area of screen in points, for a window in a frame of margins frame (in points) to
+// fit into. Where Qt scales its points to pixels, the area in whole points may reach past the
+// pixels that the screen has, and Qt rounds the frame and the window's size: on X11 the room is
+// counted in pixels then, with the frame that the server shows once a window manager framed it.
+QRect fittingArea(const QScreen& screen, const QWindow* handle, const QMargins& frame) {
+    const QRect area = screen.availableGeometry();
+    const qreal pixelsPerPoint = screen.devicePixelRatio();
+    if (qFuzzyCompare(pixelsPerPoint, 1) || !onX11())
+        return area;
+    QSize framePixels(qCeil((frame.left() + frame.right()) * pixelsPerPoint),
+                      qCeil((frame.top() + frame.bottom()) * pixelsPerPoint));
+    const std::optional<ServerFrame> shown = handle ? serverFrame(*handle) : std::nullopt;
+    const std::optional<QRect> client = handle ? serverClientRect(*handle) : std::nullopt;
+    if (shown && shown->framed && client)
+        framePixels = shown->rect.size() - client->size();
+    const QSize pixels = areaInPixels(monitorInPixels(screen)).size() - framePixels;
+    const QSize room(wholePointsIn(pixels.width(), pixelsPerPoint),
+                     wholePointsIn(pixels.height(), pixelsPerPoint));
+    return QRect(area.topLeft(), room.grownBy(frame)).intersected(area);
 }
 
 } // namespace
@@ -173,14 +210,8 @@ void Window::placeOnScreen() {
 }
 
 QPoint Window::framePlaceInPixels(const QScreen& screen, const QSize& frameSize) const {
-    // The monitor in pixels as the window system has it: scaled from points, its size may be a
-    // pixel off, and so may the panels' share of it.
-    const qreal pixelsPerPoint = screen.devicePixelRatio();
-    const QRect points = screen.geometry();
-    const QRect monitor = serverMonitorRect(screen.name())
-                              .value_or(QRect(points.topLeft(), points.size() * pixelsPerPoint));
-    const QRect area = serverWorkArea().value_or(monitor).intersected(monitor);
-    return m_placing(monitor, area.isEmpty() ? monitor : area, frameSize, pixelsPerPoint);
+    const QRect monitor = monitorInPixels(screen);
+    return m_placing(monitor, areaInPixels(monitor), frameSize, screen.devicePixelRatio());
 }
 
 void Window::placeInPixels(const QScreen& screen) {
@@ -272,8 +303,8 @@ void Window::fitOnScreen() {
     // The window asks for its content and menu bar whole.
     const int menuHeight = isMenuBarVisible() ? menuBar()->sizeHint().height() : 0;
     const QSize wanted = m_content->size() + QSize(0, menuHeight);
-    const QRect area = screen->availableGeometry();
     const QMargins frame = currentFrameMargins();
+    const QRect area = fittingArea(*screen, windowHandle(), frame);
     const int scrollBarExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     ScreenFit fit = fitIntoArea(area, frame, wanted, pos(), scrollBarExtent);
     // A window placed by a rule goes where the rule puts it at the size that it gets: wider by a
@@ -318,6 +349,11 @@ void Window::scrollContent() {
     m_scrollArea->setWidget(content);
     content->resize(contentSize);
     setCentralWidget(m_scrollArea);
+    // A window on screen takes a new size only once the window system has given it, after the
+    // fit that asked for it; the range to scroll changes then.
+    for (const QScrollBar* bar :
+         {m_scrollArea->horizontalScrollBar(), m_scrollArea->verticalScrollBar()})
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { bringDefaultButtonIntoView(); });
 }
 
 int Window::controlCount() const {
