@@ -1,5 +1,7 @@
 #include "framework/ScreenFit.h"
 
+#include <QtMath>
+
 #include <algorithm>
 
 namespace framework {
@@ -43,6 +45,18 @@ QPoint centredIn(const QRect& area, const QSize& frameSize) {
 
 QPoint atRightEdgeOf(const QRect& screen, const QRect& area, const QSize& frameSize, int top) {
     return {area.x() + area.width() - frameSize.width(), screen.y() + top};
+}
+
+int wholePointsIn(int pixels, qreal pixelsPerPoint) {
+    const int step = std::max(1, qRound(pixelsPerPoint));
+    const auto shownPixels = [&](int points) {
+        return (qRound(points * pixelsPerPoint) + step - 1) / step * step;
+    };
+    // Half a pixel or more rounds up; then at most a step less.
+    int points = std::max(0, qCeil((pixels + 0.5) / pixelsPerPoint) - 1);
+    while (points > 0 && shownPixels(points) > pixels)
+        --points;
+    return points;
 }
 
 } // namespace framework

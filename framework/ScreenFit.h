@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QtGlobal>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -31,5 +32,11 @@ ScreenFit fitIntoArea(const QRect& area, const QMargins& frame, const QSize& wan
 // screen that holds the area, whatever panels take of it.
 QPoint centredIn(const QRect& area, const QSize& frameSize);
 QPoint atRightEdgeOf(const QRect& screen, const QRect& area, const QSize& frameSize, int top);
+
+// The most whole points that still fit into a length of pixels where Qt scales its points to
+// pixelsPerPoint pixels: Qt rounds a window's size to the nearest pixel, and asks the window
+// manager to size the window in steps of a point, rounded to whole pixels, which a window manager
+// (mutter) rounds the size up to. None for a length of none or less.
+int wholePointsIn(int pixels, qreal pixelsPerPoint);
 
 } // namespace framework

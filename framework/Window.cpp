@@ -27,6 +27,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -52,9 +53,56 @@ Span spanAlong(bool nearLocked, bool farLocked, int start, int length, int farGa
 // How long after a show a window must be on screen, and how often it is mapped again when not.
 constexpr int onScreenCheckMs = 300;
 constexpr int onScreenAttempts = 3;
+// How often, and how many times at most, a window placed by a rule is looked at on the X server
+// once shown; how many times it is placed again meanwhile, and how many looks in a row it must
+// stand where the rule puts it, framed, to count as placed.
+constexpr int placingCheckMs = 100;
+constexpr int placingChecks = 50;
+constexpr int placingMoves = 5;
+constexpr int placedChecks = 5;
 
 const QScreen* mainScreen() {
     return QGuiApplication::primaryScreen();
+}
+
+bool onX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The monitor of screen in pixels as the window system has it: scaled from points, its size may be
+// a pixel off.
+QRect monitorInPixels(const QScreen& screen) {
+    const QRect points = screen.geometry();
+    return serverMonitorRect(screen.name())
+        .value_or(QRect(points.topLeft(), points.size() * screen.devicePixelRatio()));
+}
+
+// The part of monitor that panels leave, in pixels: scaled from points, their share of it may be a
+// pixel off.
+QRect areaInPixels(const QRect& monitor) {
+    const QRect area = serverWorkArea().value_or(monitor).intersected(monitor);
+    return area.isEmpty() ? monitor : area;
+}
+
+// The available area of screen in points, for a window in a frame of margins frame (in points) to
+// fit into. Where Qt scales its points to pixels, the area in whole points may reach past the
+// pixels that the screen has, and Qt rounds the frame and the window's size: on X11 the room is
+// counted in pixels then, with the frame that the server shows once a window manager framed it.
+QRect fittingArea(const QScreen& screen, const QWindow* handle, const QMargins& frame) {
+    const QRect area = screen.availableGeometry();
+    const qreal pixelsPerPoint = screen.devicePixelRatio();
+    if (qFuzzyCompare(pixelsPerPoint, 1) || !onX11())
+        return area;
+    QSize framePixels(qCeil((frame.left() + frame.right()) * pixelsPerPoint),
+                      qCeil((frame.top() + frame.bottom()) * pixelsPerPoint));
+    const std::optional<ServerFrame> shown = handle ? serverFrame(*handle) : std::nullopt;
+    const std::optional<QRect> client = handle ? serverClientRect(*handle) : std::nullopt;
+    if (shown && shown->framed && client)
+        framePixels = shown->rect.size() - client->size();
+    const QSize pixels = areaInPixels(monitorInPixels(screen)).size() - framePixels;
+    const QSize room(wholePointsIn(pixels.width(), pixelsPerPoint),
+                     wholePointsIn(pixels.height(), pixelsPerPoint));
+    return QRect(area.topLeft(), room.grownBy(frame)).intersected(area);
 }
 
 } // namespace
@@ -159,27 +207,84 @@ void Window::placeOnScreen() {
     if (!screen || !m_placing)
         return;
     move(m_placing(screen->geometry(), screen->availableGeometry(), frameGeometry().size(), 1));
-    placeInPixels(*screen);
+    if (!qFuzzyCompare(screen->devicePixelRatio(), 1))
+        placeInPixels(*screen);
+}
+
+QPoint Window::framePlaceInPixels(const QScreen& screen, const QSize& frameSize) const {
+    const QRect monitor = monitorInPixels(screen);
+    return m_placing(monitor, areaInPixels(monitor), frameSize, screen.devicePixelRatio());
 }
 
 void Window::placeInPixels(const QScreen& screen) {
-    const qreal pixelsPerPoint = screen.devicePixelRatio();
     const QWindow* handle = windowHandle();
-    if (qFuzzyCompare(pixelsPerPoint, 1) || !handle || !isVisible())
+    const std::optional<ServerFrame> frame =
+        handle && isVisible() && m_placing ? serverFrame(*handle) : std::nullopt;
+    // A window manager places the window as it frames it.
+    if (!frame || !frame->framed)
         return;
-    const std::optional<QRect> frame = serverFrameRect(*handle);
-    if (!frame)
+    if (const QPoint wanted = framePlaceInPixels(screen, frame->rect.size());
+        frame->rect.topLeft() != wanted)
+        moveFrameOnServer(*handle, wanted);
+}
+
+void Window::keepPlacedSoon() {
+    if (!m_placing || !onX11())
         return;
-    // The screen in pixels as the window system has it: scaled from points, its size may be a
-    // pixel off. Panels take the same share of it in either.
-    const QRect points = screen.geometry();
-    const QRect area = screen.availableGeometry();
-    const QRect pixels = serverMonitorRect(screen.name())
-                             .value_or(QRect(points.topLeft(), points.size() * pixelsPerPoint));
-    const QMargins panels(area.left() - points.left(), area.top() - points.top(),
-                          points.right() - area.right(), points.bottom() - area.bottom());
-    moveFrameOnServer(*handle, m_placing(pixels, pixels.marginsRemoved(panels * pixelsPerPoint),
-                                         frame->size(), pixelsPerPoint));
+    m_placingChecksLeft = placingChecks;
+    m_placingMovesLeft = placingMoves;
+    m_placedChecksInARow = 0;
+    if (!m_placingTimer) {
+        m_placingTimer = new QTimer(this);
+        m_placingTimer->setInterval(placingCheckMs);
+        connect(m_placingTimer, &QTimer::timeout, this, [this] {
+            dispatch("a window kept where it was placed", [this] { keepPlaced(); });
+        });
+    }
+    m_placingTimer->start();
+}
+
+void Window::keepPlaced() {
+    const QScreen* screen = mainScreen();
+    const QWindow* handle = windowHandle();
+    const std::optional<ServerFrame> frame =
+        handle && isVisible() && m_placing ? serverFrame(*handle) : std::nullopt;
+    if (!screen || !frame) {
+        m_placingTimer->stop();
+        return;
+    }
+    // A window manager places the window as it frames it.
+    if (frame->framed) {
+        const QPoint wanted = framePlaceInPixels(*screen, frame->rect.size());
+        if (frame->rect.topLeft() == wanted) {
+            ++m_placedChecksInARow;
+        } else {
+            m_placedChecksInARow = 0;
+            if (m_placingMovesLeft > 0) {
+                --m_placingMovesLeft;
+                moveFrameOnServer(*handle, wanted);
+            }
+        }
+    }
+    if (m_placedChecksInARow < placedChecks && --m_placingChecksLeft > 0)
+        return;
+    m_placingTimer->stop();
+    // Placed with the frame a window manager gave it, the window is the user's to move.
+    if (windowManagerRuns())
+        m_placing = nullptr;
+}
+
+void Window::fillMonitorInPixels() {
+    // A window manager fills the monitor itself.
+    const QScreen* screen = mainScreen();
+    const QWindow* handle = windowHandle();
+    if (!screen || !handle || windowManagerRuns())
+        return;
+    // Where Qt scales, the screen's size in whole points may be a pixel larger than the monitor.
+    const std::optional<QRect> monitor = serverMonitorRect(screen->name());
+    const std::optional<QRect> client = serverClientRect(*handle);
+    if (monitor && client && *client != *monitor)
+        setClientRectOnServer(*handle, *monitor);
 }
 
 QMargins Window::currentFrameMargins() const {
@@ -200,8 +305,8 @@ void Window::fitOnScreen() {
     // The window asks for its content and menu bar whole.
     const int menuHeight = isMenuBarVisible() ? menuBar()->sizeHint().height() : 0;
     const QSize wanted = m_content->size() + QSize(0, menuHeight);
-    const QRect area = screen->availableGeometry();
     const QMargins frame = currentFrameMargins();
+    const QRect area = fittingArea(*screen, windowHandle(), frame);
     const int scrollBarExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     ScreenFit fit = fitIntoArea(area, frame, wanted, pos(), scrollBarExtent);
     // A window placed by a rule goes where the rule puts it at the size that it gets: wider by a
@@ -221,12 +326,11 @@ void Window::fitOnScreen() {
 void Window::takeInFrame() {
     m_knownFrame = currentFrameMargins();
     fitOnScreen();
-    if (m_placing) {
-        placeOnScreen();
-        // Placed with the frame the window manager gave it, the window is the user's to move.
-        if (!m_knownFrame.isNull())
-            m_placing = nullptr;
-    }
+    placeOnScreen();
+    // Placed with the frame the window manager gave it, the window is the user's to move; on X11
+    // once it has been seen to stand there (see keepPlacedSoon).
+    if (!m_knownFrame.isNull() && !onX11())
+        m_placing = nullptr;
     bringDefaultButtonIntoView();
 }
 
@@ -247,6 +351,11 @@ void Window::scrollContent() {
     m_scrollArea->setWidget(content);
     content->resize(contentSize);
     setCentralWidget(m_scrollArea);
+    // A window on screen takes a new size only once the window system has given it, after the
+    // fit that asked for it; the range to scroll changes then.
+    for (const QScrollBar* bar :
+         {m_scrollArea->horizontalScrollBar(), m_scrollArea->verticalScrollBar()})
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { bringDefaultButtonIntoView(); });
 }
 
 int Window::controlCount() const {
@@ -440,12 +549,15 @@ void Window::setVisible(bool visible) {
         if (currentFrameMargins() != m_knownFrame) {
             takeInFrame();
         } else {
-            // Until a window manager frames it, if one does, the window is placed in pixels as it
-            // stands.
+            // Without a window manager the window is placed in pixels at once; under one, once
+            // it is framed (see keepPlacedSoon).
             if (const QScreen* screen = mainScreen(); screen && m_placing)
                 placeInPixels(*screen);
             bringDefaultButtonIntoView();
         }
+        if (m_keepsFullScreen)
+            fillMonitorInPixels();
+        keepPlacedSoon();
         stacking::moveToFront(*this);
         stacking::reclaimWindowsOf(*this);
         checkOnScreenSoon(onScreenAttempts);
@@ -455,7 +567,7 @@ void Window::setVisible(bool visible) {
 }
 
 void Window::checkOnScreenSoon(int attemptsLeft) {
-    if (attemptsLeft <= 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (attemptsLeft <= 0 || !onX11())
         return;
     QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft] {
         dispatch("a window's check that it is on screen", [this, attemptsLeft] {
@@ -473,6 +585,8 @@ void Window::checkOnScreenSoon(int attemptsLeft) {
                     if (!std::exchange(m_reshowPending, false))
                         return;
                     QMainWindow::setVisible(true);
+                    // A window manager may place a window mapped anew by its own rules.
+                    keepPlacedSoon();
                     stacking::announceOwner(*this);
                     stacking::reclaimWindowsOf(*this);
                     stacking::raiseInFront(*this);

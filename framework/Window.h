@@ -12,6 +12,7 @@
 class QPushButton;
 class QScreen;
 class QScrollArea;
+class QTimer;
 
 namespace framework {
 
@@ -55,8 +56,9 @@ public:
     void setHasCloseBox(bool on);
     // Places the window, its frame included, in the middle of the main screen's available area,
     // or against its right edge with the frame's top at top from the screen's top. A window
-    // manager frames a window only once it is on screen, so the window is placed so again then,
-    // once; after that it stays where the user puts it.
+    // manager frames a window only once it is on screen, may place it by its own rules as it maps
+    // it, or move it after the program placed it: a window shown is placed so again until it has
+    // stood there, framed, for a moment; after that it stays where the user puts it.
     void centreOnScreen();
     void placeAtRightEdge(int top);
     // Whether the window's content scrolls: a window that is not resizable and too large for its
@@ -173,8 +175,20 @@ private:
     void placeOnScreen();
     // Where Qt scales the program's points to pixels, it places a window only at whole points and
     // rounds its frame's margins to them, so that the window may miss its place by a pixel: a
-    // window on screen is placed again in the window system's own pixels.
+    // window on screen is placed again in the window system's own pixels, by the frame it has
+    // there now.
     void placeInPixels(const QScreen& screen);
+    // Where the rule puts the top-left corner of a frame of frameSize, in the window system's
+    // pixels, on the main screen's monitor and in the part of it that panels leave.
+    QPoint framePlaceInPixels(const QScreen& screen, const QSize& frameSize) const;
+    // Looks at a window placed by a rule on the X server every little while once it is shown, and
+    // places it again while it stands elsewhere, a few times at most, until it has stood where
+    // the rule puts it, framed, for a few looks in a row, or the while is over. Under a window
+    // manager it is then the user's to move.
+    void keepPlacedSoon();
+    void keepPlaced();
+    // Without a window manager, a full-screen window covers the monitor exactly, in pixels.
+    void fillMonitorInPixels();
     // Once the window manager has framed the window, or framed it anew: fits it and places it
     // again with the frame, and keeps its default button in view.
     void takeInFrame();
@@ -221,10 +235,15 @@ private:
     QMargins m_knownFrame;
     // Where the window goes, by the screen, its available area and the window's size with the
     // frame, in points or in the window system's pixels, until it has been placed with the frame
-    // a window manager gave it; empty after that, or without a rule.
+    // a window manager gave it (see keepPlacedSoon); empty after that, or without a rule.
     std::function<QPoint(const QRect& screen, const QRect& area, const QSize& frameSize,
                          qreal pixelsPerPoint)>
         m_placing;
+    // Drives keepPlaced() while a window placed by a rule settles; made at the first show.
+    QTimer* m_placingTimer = nullptr;
+    int m_placingChecksLeft = 0;
+    int m_placingMovesLeft = 0;
+    int m_placedChecksInARow = 0;
     QScrollArea* m_scrollArea = nullptr;
     // Ends before the drawing surface it prepares goes with the window.
     std::jthread m_surfacePreparation;

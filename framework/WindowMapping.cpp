@@ -13,8 +13,10 @@
 #include <X11/extensions/Xrandr.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace framework {
 namespace {
@@ -91,6 +93,30 @@ std::optional<QRect> rectOnScreen(Display* display, ::Window window) {
     return QRect(x, y, attributes.width, attributes.height);
 }
 
+// The first count numbers that a property of one window holds; nothing when it lacks the property
+// or holds fewer, or window has gone.
+std::optional<std::vector<long>> cardinals(Display* display, ::Window window, const char* name,
+                                           long count) {
+    const Atom property = XInternAtom(display, name, True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long found = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (property == 0 || XGetWindowProperty(display, window, property, 0, count, False, XA_CARDINAL,
+                                            &type, &format, &found, &after, &data) != Success)
+        return std::nullopt;
+    std::optional<std::vector<long>> values;
+    // Xlib hands 32-bit items over in longs.
+    if (data && format == 32 && found == static_cast<unsigned long>(count)) {
+        const auto* items = reinterpret_cast<const long*>(data);
+        values.emplace(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
 // The window that a property of one window names; 0 when it names none, or window has gone.
 ::Window windowProperty(Display* display, ::Window window, Atom property) {
     Atom type = 0;
@@ -138,11 +164,26 @@ bool sameClient(xcb_connection_t* connection, ::Window one, ::Window other) {
 
 } // namespace
 
-std::optional<QRect> serverFrameRect(const QWindow& window) {
+std::optional<ServerFrame> serverFrame(const QWindow& window) {
     Display* display = x11Display();
     if (!display || !window.handle())
         return std::nullopt;
-    return rectOnScreen(display, topLevelOf(display, idOf(window)));
+    const ::Window id = idOf(window);
+    const ::Window topLevel = topLevelOf(display, id);
+    const std::optional<QRect> client = rectOnScreen(display, id);
+    const std::optional<QRect> outer = rectOnScreen(display, topLevel);
+    if (!client || !outer)
+        return std::nullopt;
+    // A window manager frames a window by taking it into a window of its own; a window that one let
+    // go keeps the extents announced for it.
+    const bool framed = topLevel != id || !windowManagerRuns();
+    const std::optional<std::vector<long>> extents =
+        cardinals(display, id, "_NET_FRAME_EXTENTS", 4);
+    if (!framed || !extents)
+        return ServerFrame{*outer, framed};
+    const auto side = [&](std::size_t index) { return static_cast<int>((*extents)[index]); };
+    // Left, right, top, bottom.
+    return ServerFrame{client->marginsAdded(QMargins(side(0), side(2), side(1), side(3))), true};
 }
 
 std::optional<QRect> serverMonitorRect(const QString& name) {
@@ -171,20 +212,55 @@ std::optional<QRect> serverMonitorRect(const QString& name) {
     return found;
 }
 
+std::optional<QRect> serverWorkArea() {
+    Display* display = x11Display();
+    if (!display)
+        return std::nullopt;
+    const ::Window root = DefaultRootWindow(display);
+    const std::optional<std::vector<long>> desktop =
+        cardinals(display, root, "_NET_CURRENT_DESKTOP", 1);
+    const long index = desktop ? std::max(0L, desktop->front()) : 0;
+    // x, y, width and height for each desktop, up to the current one.
+    constexpr long perDesktop = 4;
+    const std::optional<std::vector<long>> areas =
+        cardinals(display, root, "_NET_WORKAREA", (index + 1) * perDesktop);
+    if (!areas)
+        return std::nullopt;
+    const auto item = [&](long offset) {
+        return static_cast<int>((*areas)[static_cast<std::size_t>(index * perDesktop + offset)]);
+    };
+    return QRect(item(0), item(1), item(2), item(3));
+}
+
 void moveFrameOnServer(const QWindow& window, const QPoint& position) {
     Display* display = x11Display();
-    if (!display || !window.handle())
+    const std::optional<ServerFrame> frame = serverFrame(window);
+    const std::optional<QRect> client = serverClientRect(window);
+    if (!display || !frame || !client)
         return;
     const ::Window id = idOf(window);
-    const std::optional<QRect> frame = rectOnScreen(display, topLevelOf(display, id));
-    const std::optional<QRect> client = rectOnScreen(display, id);
-    if (!frame || !client)
-        return;
     const QPoint asked = placesClientArea(display, id)
-                             ? position + (client->topLeft() - frame->topLeft())
+                             ? position + (client->topLeft() - frame->rect.topLeft())
                              : position;
     XMoveWindow(display, id, asked.x(), asked.y());
     XFlush(display);
+}
+
+void setClientRectOnServer(const QWindow& window, const QRect& rect) {
+    Display* display = x11Display();
+    if (!display || !window.handle())
+        return;
+    XMoveResizeWindow(display, idOf(window), rect.x(), rect.y(),
+                      static_cast<unsigned int>(rect.width()),
+                      static_cast<unsigned int>(rect.height()));
+    XFlush(display);
+}
+
+std::optional<QRect> serverClientRect(const QWindow& window) {
+    Display* display = x11Display();
+    if (!display || !window.handle())
+        return std::nullopt;
+    return rectOnScreen(display, idOf(window));
 }
 
 bool isUnmappedOnX11(const QWindow& window) {

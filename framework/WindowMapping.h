@@ -35,17 +35,34 @@ std::optional<ServerKeyboard> serverKeyboard();
 // window that the rules of the program, or the user's click, say must have it.
 void giveKeyboardOnServer(const QWindow& window);
 
-// Where window lies with its frame on the X server, in the server's own pixels: the window
-// manager's frame around it, or the window itself without one. Nothing off X11, or for a window
-// without its native window yet.
-std::optional<QRect> serverFrameRect(const QWindow& window);
+// Where a window lies on the X server, in the server's own pixels, with the frame that the user
+// sees: the one that the window manager announces around it (its frame window may be larger, with
+// borders that do not show), or its frame window where it announces none, or the window itself
+// without a window manager.
+struct ServerFrame {
+    QRect rect;
+    // False while a window manager runs that has not yet put the window into its frame: rect is
+    // then the window's own.
+    bool framed = false;
+};
+// Nothing off X11, or for a window without its native window yet.
+std::optional<ServerFrame> serverFrame(const QWindow& window);
+// Where the inside of window lies on the X server, in its pixels. Nothing off X11, or for a
+// window without its native window yet.
+std::optional<QRect> serverClientRect(const QWindow& window);
 // The rectangle of the monitor that the X server names name, in the server's own pixels. Nothing
 // off X11, or where the server does not name its monitors.
 std::optional<QRect> serverMonitorRect(const QString& name);
-// Moves window so that its frame's top-left corner lies at position, in the server's own pixels:
-// where Qt scales the program's points to pixels, it can place a window only at whole points.
-// Nothing off X11.
+// The part of the screen that the window manager leaves to windows, panels taken off, in the
+// server's own pixels; it spans all monitors. Nothing off X11, or where no window manager says.
+std::optional<QRect> serverWorkArea();
+// Moves window so that its frame, as serverFrame has it, has its top-left corner at position, in
+// the server's own pixels: where Qt scales the program's points to pixels, it can place a window
+// only at whole points. Nothing off X11.
 void moveFrameOnServer(const QWindow& window, const QPoint& position);
+// Gives the inside of window rect, in the server's own pixels, as one that no window manager
+// frames takes it. Nothing off X11.
+void setClientRectOnServer(const QWindow& window, const QRect& rect);
 
 // Tells the window system again which window owns window: its transient parent, which Qt hands
 // over only when window is mapped. A window manager forgets the owner of a window when it lets

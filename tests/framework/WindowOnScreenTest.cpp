@@ -209,6 +209,36 @@ TEST(ScreenFit, TheMiddleAndTheRightEdgeAreThoseOfTheAvailableAreaOfTheScreen) {
     }
 }
 
+// Where Qt scales, a window's size in points is rounded to whole pixels, half a pixel up, and a
+// window manager may round it up to a step of one point in whole pixels (two at 1.5 pixels to a
+// point): the room that a screen's pixels give holds only the points whose pixels fit, so that a
+// window fitted to it does not end a pixel past the screen.
+TEST(ScreenFit, TheRoomInPointsIsTheWholePointsWhosePixelsFit) {
+    const struct {
+        int pixels;
+        qreal pixelsPerPoint;
+        int points;
+    } cases[] = {
+        {800, 1, 800},
+        {1600, 2, 800},
+        {1599, 2, 799},
+        // 535 points would be 802.5 pixels, 803 once rounded.
+        {802, 1.5, 534},
+        // 510 points are 765 pixels, 766 in steps of two.
+        {765, 1.5, 509},
+        {2, 1.5, 1},
+        {1, 1.5, 0},
+        {0, 1.5, 0},
+        {-3, 2, 0},
+        // 801 points are 1001.25 pixels, 1001 once rounded, in steps of one.
+        {1001, 1.25, 801},
+    };
+    for (const auto& [pixels, pixelsPerPoint, points] : cases) {
+        EXPECT_EQ(framework::wholePointsIn(pixels, pixelsPerPoint), points)
+            << pixels << " pixels at " << pixelsPerPoint;
+    }
+}
+
 // The test screen is 800 x 800: a window of a fixed size taller than that, with a menu bar and
 // its OK button at the bottom, as the preferences window has them.
 TEST(Window, AWindowTooLargeForTheScreenLiesInsideItScrollsAndShowsItsDefaultButton) {

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include "XConnection.h"
@@ -35,6 +37,9 @@ constexpr int deadlineMs = 10000;
 constexpr int restackMs = 300;
 // Long enough for a window shown to have been checked to be on screen, and mapped again if not.
 constexpr int settleMs = 1500;
+// Long enough for a window placed to have been seen to stand there, by the program, once the test
+// has seen it there.
+constexpr int placedMs = 3000;
 
 bool waitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, deadlineMs);
@@ -44,12 +49,18 @@ qreal pixelsPerPoint() {
     return QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
-// The main screen's available area in the server's pixels. Where Qt scales, the tests run without
-// panels: the area is the whole main monitor then.
-QRect availableArea(const XConnection& x) {
-    if (qFuzzyCompare(pixelsPerPoint(), 1))
-        return QGuiApplication::primaryScreen()->availableGeometry();
-    return x.mainMonitor();
+// "x,y width x height", for messages.
+std::string described(const QRect& rect) {
+    return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " " +
+           std::to_string(rect.width()) + " x " + std::to_string(rect.height());
+}
+
+// Where each window lies with its frame, and the available area, for messages.
+std::string whereTheyLie(const XConnection& x, std::initializer_list<const QWidget*> windows) {
+    std::string lying = "the available area " + described(x.availableArea());
+    for (const QWidget* window : windows)
+        lying += "; " + window->windowTitle().toStdString() + " " + described(x.frameRect(*window));
+    return lying;
 }
 
 // A point on the window's title bar, which a window manager draws above its inside.
@@ -147,21 +158,30 @@ TEST(WindowsOnX11, TheWindowsThatBelongToTheFullScreenWindowStayAboveItWhateverI
     }
 }
 
-// The full-screen window fills the main monitor, which need not lie at the screen's corner.
+// The full-screen window fills the main monitor exactly, which need not lie at the screen's
+// corner, nor measure whole points where Qt scales; also once hidden and shown again.
 TEST(WindowsOnX11, TheFullScreenWindowFillsTheMainMonitor) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
     const QRect monitor = x.mainMonitor();
-    EXPECT_TRUE(waitFor([&] { return x.clientRect(windows.full) == monitor; }))
-        << "the full-screen window lies at (" << x.clientRect(windows.full).x() << ","
-        << x.clientRect(windows.full).y() << "), " << x.clientRect(windows.full).width() << " x "
-        << x.clientRect(windows.full).height();
+    for (const char* when : {"shown", "shown again"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "shown again") {
+            windows.full.hide();
+            windows.full.showWindow();
+        }
+        EXPECT_TRUE(waitFor([&] { return x.clientRect(windows.full) == monitor; }))
+            << "the full-screen window lies at " << described(x.clientRect(windows.full))
+            << ", the monitor at " << described(monitor);
+    }
 }
 
-// A window manager frames a window once it is on screen: the floating window then ends at the
+// A window manager frames a window once it is on screen, may place it by rules of its own as it
+// maps it, and may move it after the program placed it: the floating window still ends at the
 // available area's right edge and the window asked for stands in its middle, each with its frame,
-// as does a window that can be resized, centred before it was first shown.
+// as does a window that can be resized, centred before it was first shown. Panels take their
+// share of the screen in the server's pixels, also where Qt scales.
 TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -172,35 +192,59 @@ TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
     resizable.setContentSize(300, 150);
     resizable.centreOnScreen();
     resizable.showWindow();
-    const QRect area = availableArea(x);
     const int floatingTop =
         x.mainMonitor().top() + qRound(WindowsOverFullScreen::floatingTop * pixelsPerPoint());
     const auto framed = [&](const QWidget& window) {
         return !x.hasWindowManager() || x.isFramed(window);
     };
+    // A window manager may announce its panels only a moment after it has started.
     const auto inTheMiddle = [&](const QWidget& window) {
-        return (x.frameRect(window).center() - area.center()).manhattanLength() <= 1;
+        return (x.frameRect(window).center() - x.availableArea().center()).manhattanLength() <= 1;
+    };
+    const auto atTheRightEdge = [&](const QWidget& window) {
+        const QRect frame = x.frameRect(window);
+        return frame.right() == x.availableArea().right() && frame.top() == floatingTop;
     };
     const auto placed = [&] {
-        const QRect right = x.frameRect(windows.floating);
         return framed(windows.floating) && framed(windows.asked) && framed(resizable) &&
-               right.right() == area.right() && right.top() == floatingTop &&
-               inTheMiddle(windows.asked) && inTheMiddle(resizable);
+               atTheRightEdge(windows.floating) && inTheMiddle(windows.asked) &&
+               inTheMiddle(resizable);
     };
-    EXPECT_TRUE(waitFor(placed));
+    const auto lying = [&] {
+        return whereTheyLie(x, {&windows.floating, &windows.asked, &resizable});
+    };
+    EXPECT_TRUE(waitFor(placed)) << lying();
     // And stay so once the window manager is done.
-    QTest::qWait(restackMs);
-    const QRect right = x.frameRect(windows.floating);
-    EXPECT_EQ(right.right(), area.right()) << "the floating window with its frame";
-    EXPECT_EQ(right.top(), floatingTop);
-    for (const QWidget* window :
-         {static_cast<const QWidget*>(&windows.asked), static_cast<const QWidget*>(&resizable)}) {
-        const QRect middle = x.frameRect(*window);
-        EXPECT_NEAR(middle.center().x(), area.center().x(), 1)
-            << window->windowTitle().toStdString();
-        EXPECT_NEAR(middle.center().y(), area.center().y(), 1)
-            << window->windowTitle().toStdString();
-    }
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(atTheRightEdge(windows.floating)) << lying();
+    EXPECT_TRUE(inTheMiddle(windows.asked)) << lying();
+    EXPECT_TRUE(inTheMiddle(resizable)) << lying();
+}
+
+// Once placed, a window is the user's to move: the program does not put it back.
+TEST(WindowsOnX11, AWindowPlacedStaysWhereTheUserMovesIt) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    if (!x.hasWindowManager())
+        GTEST_SKIP() << "without a window manager only the program moves its windows";
+    framework::Window floating;
+    floating.setWindowTitle(QStringLiteral("floating"));
+    floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    floating.setContentSize(440, 368);
+    floating.placeAtRightEdge(WindowsOverFullScreen::floatingTop);
+    floating.showWindow();
+    ASSERT_TRUE(waitFor([&] {
+        return x.isFramed(floating) && x.frameRect(floating).right() == x.availableArea().right();
+    })) << whereTheyLie(x, {&floating});
+    QTest::qWait(placedMs);
+
+    const QPoint moved = x.clientRect(floating).topLeft() - QPoint(200, 0) + QPoint(0, 50);
+    x.moveAsTheUser(floating, moved);
+    ASSERT_TRUE(waitFor([&] { return x.clientRect(floating).topLeft() == moved; }))
+        << whereTheyLie(x, {&floating});
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(x.clientRect(floating).topLeft() == moved)
+        << "moved to " << moved.x() << "," << moved.y() << "; " << whereTheyLie(x, {&floating});
 }
 
 // A window of a fixed size too tall for the screen is fitted again once the window manager has
@@ -208,7 +252,7 @@ TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
 TEST(WindowsOnX11, AWindowTooTallForTheScreenLiesOnItWithItsDefaultButtonWhole) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
-    const QRect area = availableArea(x);
+    const QRect area = x.availableArea();
     framework::Window tall;
     auto* bar = new QMenuBar(&tall);
     bar->addMenu(QStringLiteral("File"));

@@ -70,11 +70,14 @@ public:
         return clientRect(window).adjusted(-extent(0), -extent(2), extent(1), extent(3));
     }
     // Whether a window manager has put the window into a frame of its own and drawn its borders
-    // around it; the frame is made at the window's size first.
+    // around it, or said that it draws none (kwin without a decoration); the frame is made at the
+    // window's size first.
     bool isFramed(const QWidget& window) const {
         const ::Window frame = topLevelOf(window);
         return frame != idOf(window) &&
-               xlookups::rectOnScreen(display(), frame).size() != clientRect(window).size();
+               (xlookups::rectOnScreen(display(), frame).size() != clientRect(window).size() ||
+                xlookups::property(display(), idOf(window), "_NET_FRAME_EXTENTS") ==
+                    std::vector<unsigned long>(4, 0));
     }
 
     // Whether upper stands above lower: in the window manager's own order when one runs, else in
@@ -194,6 +197,39 @@ public:
 
     // The main monitor, in the server's pixels, as Qt takes it.
     QRect mainMonitor() const { return xlookups::mainMonitor(display()).rect; }
+    // The part of the main monitor that the window manager leaves to windows, its panels taken
+    // off, as it announces it now; the whole monitor where none announces it.
+    QRect availableArea() const {
+        const QRect monitor = mainMonitor();
+        const std::vector<unsigned long> desktop =
+            xlookups::property(display(), root(), "_NET_CURRENT_DESKTOP");
+        const std::size_t first = 4 * (desktop.empty() ? 0 : desktop[0]);
+        const std::vector<unsigned long> areas =
+            xlookups::property(display(), root(), "_NET_WORKAREA");
+        if (areas.size() < first + 4)
+            return monitor;
+        const auto item = [&](std::size_t index) { return static_cast<int>(areas[first + index]); };
+        return monitor.intersected(QRect(item(0), item(1), item(2), item(3)));
+    }
+
+    // Moves the window's inside to position as a user does through a pager or a task bar: the
+    // window manager is asked, and a window manager that takes such requests moves it.
+    void moveAsTheUser(const QWidget& window, const QPoint& position) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = idOf(window);
+        event.xclient.message_type = XInternAtom(display(), "_NET_MOVERESIZE_WINDOW", False);
+        event.xclient.format = 32;
+        // The position is that of the inside (static gravity); x and y are given; from a pager.
+        constexpr long xAndYGiven = (1 << 8) | (1 << 9);
+        constexpr long fromAPager = 2 << 12;
+        event.xclient.data.l[0] = StaticGravity | xAndYGiven | fromAPager;
+        event.xclient.data.l[1] = position.x();
+        event.xclient.data.l[2] = position.y();
+        XSendEvent(display(), root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XSync(display(), False);
+    }
 
     // A key pressed and let go, as a user's.
     void type(unsigned long keySymbol) {
