@@ -248,11 +248,15 @@ void Window::keepPlaced() {
     const QScreen* screen = mainScreen();
     const QWindow* handle = windowHandle();
     const std::optional<ServerFrame> frame =
-        handle && isVisible() && m_placing ? serverFrame(*handle) : std::nullopt;
+        handle && isVisible() && !isMinimized() && m_placing ? serverFrame(*handle) : std::nullopt;
     if (!screen || !frame) {
         m_placingTimer->stop();
         return;
     }
+    // Qt learns the frame's margins afresh when the window manager announces them, which may be
+    // after the window last moved: the window is fitted again then.
+    if (frame->framed && currentFrameMargins() != m_knownFrame)
+        takeInFrame();
     // A window manager places the window as it frames it.
     if (frame->framed) {
         const QPoint wanted = framePlaceInPixels(*screen, frame->rect.size());
