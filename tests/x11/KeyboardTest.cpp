@@ -107,11 +107,11 @@ TEST(KeyboardOnX11, TheKeyboardComesBackToTheFullScreenWindowWhenAWindowAskedFor
             return x.hasKeyboard(windows.asked) &&
                    QGuiApplication::focusWindow() == windows.asked.windowHandle();
         })) << x.keyboardName();
-        // A key typed as it closes, which the server may still send to it, reaches the window
-        // that gets the keyboard.
+        // A key that the server sent to it just before it closed, which the program reads only
+        // once it has closed, reaches the window that gets the keyboard.
         windows.full.keysPressed.clear();
-        windows.asked.hide();
         x.type(XK_q);
+        windows.asked.hide();
         EXPECT_TRUE(waitFor([&] { return !windows.full.keysPressed.empty(); }))
             << "the key typed as the window asked for closed";
         expectKeyboardWith(x, windows.full, "after the window asked for closed");
