@@ -1,6 +1,7 @@
 #include "framework/WindowMapping.h"
 
 #include "framework/Replaceable.h"
+#include "framework/X11Display.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -14,14 +15,10 @@
 
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace framework {
 namespace {
-
-Display* x11Display() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
 
 // A window of the normal kind that belongs to another is also a dialog of that window: some window
 // managers keep only the dialogs and utility windows of a full-screen window above it, and leave
@@ -37,7 +34,7 @@ void announceDialogOnX11(Display* display, ::Window window) {
 
 void writeTransientParentOnX11(const QWindow& window) {
     const QWindow* parent = window.transientParent();
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !parent || !window.handle() || !parent->handle())
         return;
     // Through the connection that Qt opened, so that it follows Qt's own requests, the owner's
@@ -58,49 +55,11 @@ Replaceable<void(const QWindow&)>& announcer() {
     return static_cast<::Window>(window.winId());
 }
 
-// The child of the root window that holds window: a window manager's frame, or window itself.
-::Window topLevelOf(Display* display, ::Window window) {
-    for (;;) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-            return window;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            return window;
-        window = parent;
-    }
-}
-
-std::optional<QRect> rectOnScreen(Display* display, ::Window window) {
-    XWindowAttributes attributes{};
-    int x = 0;
-    int y = 0;
-    ::Window child = 0;
-    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
-        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
-        return std::nullopt;
-    return QRect(x, y, attributes.width, attributes.height);
-}
-
 // The window that a property of one window names; 0 when it names none, or window has gone.
-::Window windowProperty(Display* display, ::Window window, Atom property) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) != Success)
-        return 0;
-    const ::Window named =
-        data && format == 32 && count == 1 ? *reinterpret_cast<const ::Window*>(data) : 0;
-    if (data)
-        XFree(data);
-    return named;
+::Window windowProperty(Display* display, ::Window window, const char* property) {
+    const std::vector<unsigned long> named =
+        x11::listProperty(display, window, property, XA_WINDOW);
+    return named.size() == 1 ? named.front() : 0;
 }
 
 // Whether a window manager takes the position asked for window as that of its client area
@@ -115,14 +74,14 @@ bool placesClientArea(Display* display, ::Window window) {
 } // namespace
 
 std::optional<QRect> serverFrameRect(const QWindow& window) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !window.handle())
         return std::nullopt;
-    return rectOnScreen(display, topLevelOf(display, idOf(window)));
+    return x11::rectOnScreen(display, x11::topLevelOf(display, idOf(window)));
 }
 
 std::optional<QRect> serverMonitorRect(const QString& name) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
@@ -148,12 +107,12 @@ std::optional<QRect> serverMonitorRect(const QString& name) {
 }
 
 void moveFrameOnServer(const QWindow& window, const QPoint& position) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !window.handle())
         return;
     const ::Window id = idOf(window);
-    const std::optional<QRect> frame = rectOnScreen(display, topLevelOf(display, id));
-    const std::optional<QRect> client = rectOnScreen(display, id);
+    const std::optional<QRect> frame = x11::rectOnScreen(display, x11::topLevelOf(display, id));
+    const std::optional<QRect> client = x11::rectOnScreen(display, id);
     if (!frame || !client)
         return;
     const QPoint asked = placesClientArea(display, id)
@@ -164,7 +123,7 @@ void moveFrameOnServer(const QWindow& window, const QPoint& position) {
 }
 
 bool isUnmappedOnX11(const QWindow& window) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !window.handle())
         return false;
     XWindowAttributes attributes{};
@@ -174,12 +133,10 @@ bool isUnmappedOnX11(const QWindow& window) {
 }
 
 bool windowManagerRuns() {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display)
         return false;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == 0)
-        return false;
+    constexpr const char* check = "_NET_SUPPORTING_WM_CHECK";
     // A window manager that has gone may have left its announcement behind, naming a window whose
     // number the server has since given to another program's window; the window manager's own
     // window names itself.
