@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -80,6 +81,13 @@ std::optional<QRect> serverFrameRect(const QWindow& window) {
     return x11::rectOnScreen(display, x11::topLevelOf(display, idOf(window)));
 }
 
+std::optional<QRect> serverWindowRect(const QWindow& window) {
+    Display* display = x11::display();
+    if (!display || !window.handle())
+        return std::nullopt;
+    return x11::rectOnScreen(display, idOf(window));
+}
+
 std::optional<QRect> serverMonitorRect(const QString& name) {
     Display* display = x11::display();
     int eventBase = 0;
@@ -144,8 +152,44 @@ bool windowManagerRuns() {
     return announced != 0 && windowProperty(display, announced, check) == announced;
 }
 
+bool isFullScreenOnServer(const QWindow& window) {
+    Display* display = x11::display();
+    if (!display || !window.handle())
+        return false;
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+    const std::vector<unsigned long> states =
+        x11::listProperty(display, idOf(window), "_NET_WM_STATE", XA_ATOM);
+    return fullScreen != 0 && std::find(states.begin(), states.end(), fullScreen) != states.end();
+}
+
+void requestFullScreenOnServer(const QWindow& window, FullScreenRequest request) {
+    Display* display = x11::display();
+    if (!display || !window.handle())
+        return;
+    constexpr long remove = 0;
+    constexpr long add = 1;
+    constexpr long fromProgram = 1;
+    const auto fullScreen =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    const auto ask = [&](long action) {
+        x11::sendToWindowManager(display, idOf(window), "_NET_WM_STATE",
+                                 {action, fullScreen, 0, fromProgram, 0});
+    };
+    if (request == FullScreenRequest::EnterAgain)
+        ask(remove);
+    ask(add);
+}
+
 void announceTransientParent(const QWindow& window) {
     announcer()(window);
+}
+
+void withdrawTransientParent(const QWindow& window) {
+    Display* display = x11::display();
+    if (!display || !window.handle())
+        return;
+    XDeleteProperty(display, idOf(window), XA_WM_TRANSIENT_FOR);
+    XFlush(display);
 }
 
 void setTransientParentAnnouncer(std::function<void(const QWindow& window)> newAnnouncer) {
