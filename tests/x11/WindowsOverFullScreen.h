@@ -4,6 +4,9 @@
 
 #include <QKeyEvent>
 #include <QString>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -27,8 +30,11 @@ protected:
 // when the test asks for it.
 struct WindowsOverFullScreen {
     static constexpr int floatingTop = 90;
+    // The window that comes up first. The messages window comes up before the play window when
+    // the program has a message at its start, and again with the next message.
+    enum class FirstUp { FullScreen, Floating };
 
-    WindowsOverFullScreen() {
+    explicit WindowsOverFullScreen(FirstUp first = FirstUp::FullScreen) {
         full.setWindowTitle(QStringLiteral("full screen"));
         full.setTakesKeyboardWhenShown(true);
         floating.setWindowTitle(QStringLiteral("floating"));
@@ -40,8 +46,15 @@ struct WindowsOverFullScreen {
         asked.setContentSize(400, 300);
         asked.setResizable(false);
 
+        if (first == FirstUp::Floating) {
+            floating.placeAtRightEdge(floatingTop);
+            floating.showWindow();
+        }
         full.enterFullScreen();
         full.showWindow();
+        // The next message comes once the full-screen window is on screen.
+        if (first == FirstUp::Floating && !QTest::qWaitForWindowExposed(&full))
+            ADD_FAILURE() << "the full-screen window did not come on screen";
         floating.placeAtRightEdge(floatingTop);
         floating.showWindow();
         asked.centreOnScreen();
