@@ -8,6 +8,7 @@
 #include "framework/KeyText.h"
 #include "framework/MenuBar.h"
 #include "framework/ScreenFit.h"
+#include "framework/StackingCheck.h"
 #include "framework/WindowKeyboard.h"
 #include "framework/WindowMapping.h"
 #include "framework/WindowStacking.h"
@@ -416,6 +417,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
             takeKeyboard();
         keyboard::setOwner(*this, keyboard::Occasion::Click);
         dispatch("a window brought forward by a click", [this] { stacking::raiseInFront(*this); });
+        stacking::putRightSoon(stacking::Change::ByProgram);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -568,6 +570,7 @@ void Window::setVisible(bool visible) {
     } else if (hides) {
         passKeyboardOn(this);
     }
+    stacking::putRightSoon(stacking::Change::ByProgram);
 }
 
 void Window::checkOnScreenSoon(int attemptsLeft) {
@@ -578,27 +581,39 @@ void Window::checkOnScreenSoon(int attemptsLeft) {
             const QWindow* handle = windowHandle();
             if (!handle || !isVisible() || isMinimized() || !isUnmappedOnX11(*handle))
                 return;
-            // Hidden properly first, and shown again only once the manager has had the time to
-            // let it go: a map that follows an unmap at once is what it missed.
-            const bool takesKeyboard = m_takesKeyboardWhenShown || isTheOnlyVisibleWindow();
-            QMainWindow::setVisible(false);
-            m_reshowPending = true;
-            QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft, takesKeyboard] {
-                dispatch("a window shown again", [this, attemptsLeft, takesKeyboard] {
-                    // Unless the program has shown or hidden it meanwhile.
-                    if (!std::exchange(m_reshowPending, false))
-                        return;
-                    QMainWindow::setVisible(true);
-                    // A window manager may place a window mapped anew by its own rules.
-                    keepPlacedSoon();
-                    stacking::announceOwner(*this);
-                    stacking::reclaimWindowsOf(*this);
-                    stacking::raiseInFront(*this);
-                    if (takesKeyboard)
-                        takeKeyboard();
-                    checkOnScreenSoon(attemptsLeft - 1);
-                });
-            });
+            showAgain(attemptsLeft - 1);
+        });
+    });
+}
+
+void Window::showAgain() {
+    if (isVisible() && !isMinimized())
+        showAgain(onScreenAttempts);
+}
+
+void Window::showAgain(int checksLeft) {
+    // Hidden properly first, and shown again only once the manager has had the time to let it
+    // go: a map that follows an unmap at once is what it missed.
+    const bool takesKeyboard = m_takesKeyboardWhenShown || isTheOnlyVisibleWindow();
+    QMainWindow::setVisible(false);
+    m_reshowPending = true;
+    QTimer::singleShot(onScreenCheckMs, this, [this, checksLeft, takesKeyboard] {
+        dispatch("a window shown again", [this, checksLeft, takesKeyboard] {
+            // Unless the program has shown or hidden it meanwhile.
+            if (!std::exchange(m_reshowPending, false))
+                return;
+            QMainWindow::setVisible(true);
+            // A window manager may place a window mapped anew by its own rules.
+            keepPlacedSoon();
+            stacking::announceOwner(*this);
+            stacking::reclaimWindowsOf(*this);
+            stacking::raiseInFront(*this);
+            if (takesKeyboard)
+                takeKeyboard();
+            // The window system's doing, not a change of the program's: the check that follows
+            // asks for no more than the one that led here had left.
+            stacking::putRightSoon(stacking::Change::ByWindowSystem);
+            checkOnScreenSoon(checksLeft);
         });
     });
 }
@@ -743,6 +758,7 @@ void Window::changeEvent(QEvent* event) {
         // another window stops asking to stay above it.
         dispatch("a window brought forward by the window system",
                  [this] { stacking::raiseInFront(*this); });
+        stacking::putRightSoon(stacking::Change::ByWindowSystem);
         stacking::moveToFront(*this);
         dispatch("a window's Activate event", [this] { eventActivate(); });
     }
@@ -753,11 +769,14 @@ void Window::changeEvent(QEvent* event) {
 void Window::keepFullScreen() {
     if (!m_keepsFullScreen)
         return;
-    // Once the change has been handled, and only if it still holds.
+    // Once the change has been handled, and only if it still holds. Qt asks only when its own idea
+    // of the state differs, which on X11 may lag behind the window manager's, so the check of how
+    // the windows stand also reads the state from the server.
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
             setWindowState(windowState() | Qt::WindowFullScreen);
     });
+    stacking::putRightSoon(stacking::Change::ByWindowSystem);
 }
 
 } // namespace framework

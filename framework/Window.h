@@ -114,11 +114,15 @@ public:
     bool isTheOnlyVisibleWindow() const;
     void setVisible(bool visible) override;
     void minimise();
+    // Hides the window and shows it again a moment later, unless the program shows or hides it
+    // meanwhile, so that a window manager that let it go, or placed it wrongly as it mapped it,
+    // takes it in anew. Nothing for a window that is not on screen.
+    void showAgain();
     // Fills the main screen; sets the geometry first so that it also works without a window
     // manager. The screen-sized drawing surface is prepared at once, before the first paint. The
     // window stays full screen: when the window system takes the state away while the window is
-    // shown (a window manager may, when the window is hidden and at once shown again), it is asked
-    // for again.
+    // shown (a window manager may, when the window is hidden and at once shown again), or lies it
+    // elsewhere than its monitor or beneath a panel, it is asked for again (see StackingCheck.h).
     void enterFullScreen();
     // Repaints the window; with erase the subclass also drops whatever it had drawn.
     virtual void refresh(bool erase);
@@ -204,6 +208,7 @@ private:
     // meant to be on screen and is not is hidden, and shown again a moment later, a few times at
     // most.
     void checkOnScreenSoon(int attemptsLeft);
+    void showAgain(int checksLeft);
     Placement* placementOf(QWidget* control);
     // Qt answers a window's shortcuts only while it counts the window active, but the window
     // system can hand keys to a window before that: without a window manager the keys go to the

@@ -1,8 +1,8 @@
 #include "framework/WindowMapping.h"
 
 #include "framework/Replaceable.h"
+#include "framework/X11Display.h"
 
-#include <QGuiApplication>
 #include <QString>
 #include <QWindow>
 
@@ -21,15 +21,6 @@
 namespace framework {
 namespace {
 
-QNativeInterface::QX11Application* x11Application() {
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-}
-
-Display* x11Display() {
-    auto* x11 = x11Application();
-    return x11 ? x11->display() : nullptr;
-}
-
 // A window of the normal kind that belongs to another is also a dialog of that window: some window
 // managers keep only the dialogs and utility windows of a full-screen window above it, and leave
 // its other windows beneath it (metacity does). The normal kind comes second, for those that know
@@ -44,7 +35,7 @@ void announceDialogOnX11(Display* display, ::Window window) {
 
 void writeTransientParentOnX11(const QWindow& window) {
     const QWindow* parent = window.transientParent();
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !parent || !window.handle() || !parent->handle())
         return;
     // Through the connection that Qt opened, so that it follows Qt's own requests, the owner's
@@ -63,34 +54,6 @@ Replaceable<void(const QWindow&)>& announcer() {
 
 ::Window idOf(const QWindow& window) {
     return static_cast<::Window>(window.winId());
-}
-
-// The child of the root window that holds window: a window manager's frame, or window itself.
-::Window topLevelOf(Display* display, ::Window window) {
-    for (;;) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-            return window;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            return window;
-        window = parent;
-    }
-}
-
-std::optional<QRect> rectOnScreen(Display* display, ::Window window) {
-    XWindowAttributes attributes{};
-    int x = 0;
-    int y = 0;
-    ::Window child = 0;
-    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
-        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
-        return std::nullopt;
-    return QRect(x, y, attributes.width, attributes.height);
 }
 
 // The first count numbers that a property of one window holds; nothing when it lacks the property
@@ -118,20 +81,10 @@ std::optional<std::vector<long>> cardinals(Display* display, ::Window window, co
 }
 
 // The window that a property of one window names; 0 when it names none, or window has gone.
-::Window windowProperty(Display* display, ::Window window, Atom property) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) != Success)
-        return 0;
-    const ::Window named =
-        data && format == 32 && count == 1 ? *reinterpret_cast<const ::Window*>(data) : 0;
-    if (data)
-        XFree(data);
-    return named;
+::Window windowProperty(Display* display, ::Window window, const char* property) {
+    const std::vector<unsigned long> named =
+        x11::listProperty(display, window, property, XA_WINDOW);
+    return named.size() == 1 ? named.front() : 0;
 }
 
 // Whether a window manager takes the position asked for window as that of its client area
@@ -145,9 +98,7 @@ bool placesClientArea(Display* display, ::Window window) {
 
 // The window through which the window manager announces itself; 0 when none runs.
 ::Window windowManagerWindow(Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == 0)
-        return 0;
+    constexpr const char* check = "_NET_SUPPORTING_WM_CHECK";
     // A window manager that has gone may have left its announcement behind, naming a window whose
     // number the server has since given to another program's window; the window manager's own
     // window names itself.
@@ -165,13 +116,13 @@ bool sameClient(xcb_connection_t* connection, ::Window one, ::Window other) {
 } // namespace
 
 std::optional<ServerFrame> serverFrame(const QWindow& window) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !window.handle())
         return std::nullopt;
     const ::Window id = idOf(window);
-    const ::Window topLevel = topLevelOf(display, id);
-    const std::optional<QRect> client = rectOnScreen(display, id);
-    const std::optional<QRect> outer = rectOnScreen(display, topLevel);
+    const ::Window topLevel = x11::topLevelOf(display, id);
+    const std::optional<QRect> client = x11::rectOnScreen(display, id);
+    const std::optional<QRect> outer = x11::rectOnScreen(display, topLevel);
     if (!client || !outer)
         return std::nullopt;
     // A window manager frames a window by taking it into a window of its own; a window that one let
@@ -187,7 +138,7 @@ std::optional<ServerFrame> serverFrame(const QWindow& window) {
 }
 
 std::optional<QRect> serverMonitorRect(const QString& name) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
@@ -213,7 +164,7 @@ std::optional<QRect> serverMonitorRect(const QString& name) {
 }
 
 std::optional<QRect> serverWorkArea() {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display)
         return std::nullopt;
     const ::Window root = DefaultRootWindow(display);
@@ -233,7 +184,7 @@ std::optional<QRect> serverWorkArea() {
 }
 
 void moveFrameOnServer(const QWindow& window, const QPoint& position) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     const std::optional<ServerFrame> frame = serverFrame(window);
     const std::optional<QRect> client = serverClientRect(window);
     if (!display || !frame || !client)
@@ -247,7 +198,7 @@ void moveFrameOnServer(const QWindow& window, const QPoint& position) {
 }
 
 void setClientRectOnServer(const QWindow& window, const QRect& rect) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !window.handle())
         return;
     XMoveResizeWindow(display, idOf(window), rect.x(), rect.y(),
@@ -257,14 +208,14 @@ void setClientRectOnServer(const QWindow& window, const QRect& rect) {
 }
 
 std::optional<QRect> serverClientRect(const QWindow& window) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !window.handle())
         return std::nullopt;
-    return rectOnScreen(display, idOf(window));
+    return x11::rectOnScreen(display, idOf(window));
 }
 
 bool isUnmappedOnX11(const QWindow& window) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !window.handle())
         return false;
     XWindowAttributes attributes{};
@@ -274,13 +225,13 @@ bool isUnmappedOnX11(const QWindow& window) {
 }
 
 bool windowManagerRuns() {
-    Display* display = x11Display();
+    Display* display = x11::display();
     return display && windowManagerWindow(display) != 0;
 }
 
 std::optional<ServerKeyboard> serverKeyboard() {
-    Display* display = x11Display();
-    xcb_connection_t* connection = x11Application() ? x11Application()->connection() : nullptr;
+    Display* display = x11::display();
+    xcb_connection_t* connection = x11::connection();
     if (!display || !connection)
         return std::nullopt;
     ::Window focus = 0;
@@ -299,7 +250,7 @@ std::optional<ServerKeyboard> serverKeyboard() {
 }
 
 void giveKeyboardOnServer(const QWindow& window) {
-    Display* display = x11Display();
+    Display* display = x11::display();
     if (!display || !window.handle())
         return;
     // The current time: a window manager that parked the keyboard did so after the user's last
@@ -308,8 +259,44 @@ void giveKeyboardOnServer(const QWindow& window) {
     XFlush(display);
 }
 
+bool isFullScreenOnServer(const QWindow& window) {
+    Display* display = x11::display();
+    if (!display || !window.handle())
+        return false;
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+    const std::vector<unsigned long> states =
+        x11::listProperty(display, idOf(window), "_NET_WM_STATE", XA_ATOM);
+    return fullScreen != 0 && std::find(states.begin(), states.end(), fullScreen) != states.end();
+}
+
+void requestFullScreenOnServer(const QWindow& window, FullScreenRequest request) {
+    Display* display = x11::display();
+    if (!display || !window.handle())
+        return;
+    constexpr long remove = 0;
+    constexpr long add = 1;
+    constexpr long fromProgram = 1;
+    const auto fullScreen =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    const auto ask = [&](long action) {
+        x11::sendToWindowManager(display, idOf(window), "_NET_WM_STATE",
+                                 {action, fullScreen, 0, fromProgram, 0});
+    };
+    if (request == FullScreenRequest::EnterAgain)
+        ask(remove);
+    ask(add);
+}
+
 void announceTransientParent(const QWindow& window) {
     announcer()(window);
+}
+
+void withdrawTransientParent(const QWindow& window) {
+    Display* display = x11::display();
+    if (!display || !window.handle())
+        return;
+    XDeleteProperty(display, idOf(window), XA_WM_TRANSIENT_FOR);
+    XFlush(display);
 }
 
 void setTransientParentAnnouncer(std::function<void(const QWindow& window)> newAnnouncer) {

@@ -64,6 +64,18 @@ void moveFrameOnServer(const QWindow& window, const QPoint& position);
 // frames takes it. Nothing off X11.
 void setClientRectOnServer(const QWindow& window, const QRect& rect);
 
+// Whether the window manager holds window full screen, as its state on the X server says. False
+// off X11, or for a window without its native window yet.
+bool isFullScreenOnServer(const QWindow& window);
+// How a window that is on screen asks the window manager for full screen: once, or dropped from it
+// first, so that a window manager that holds it full screen already but lies it elsewhere, or
+// beneath a panel, places it anew.
+enum class FullScreenRequest { Enter, EnterAgain };
+// Qt asks for full screen only when its own idea of the window's state differs, and writes the
+// state where a window manager does not read it while it takes the window for unmapped; this asks
+// the window manager itself. Nothing off X11.
+void requestFullScreenOnServer(const QWindow& window, FullScreenRequest request);
+
 // Tells the window system again which window owns window: its transient parent, which Qt hands
 // over only when window is mapped. A window manager forgets the owner of a window when it lets
 // the owner go (the owner hidden), and does not look for the owner's windows when it comes back;
@@ -71,6 +83,11 @@ void setClientRectOnServer(const QWindow& window, const QRect& rect);
 // dialog of its owner as well. Nothing happens without a transient parent, off X11, or for windows
 // without their native windows yet.
 void announceTransientParent(const QWindow& window);
+
+// Takes back on the X server whom window belongs to, so that announcing it anew a moment later
+// makes a window manager that reads it only as it changes take it in (fluxbox then stacks the
+// window with its owner). Nothing off X11, or for a window without its native window yet.
+void withdrawTransientParent(const QWindow& window);
 
 // Tests follow the announcements instead; an empty function restores the window system's.
 void setTransientParentAnnouncer(std::function<void(const QWindow& window)> announcer);

@@ -7,6 +7,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,9 +43,8 @@ public:
             return 0;
         return parent;
     }
-    bool isMapped(const QWidget& window) const {
-        return xlookups::isViewable(display(), idOf(window));
-    }
+    bool isMapped(const QWidget& window) const { return isMapped(idOf(window)); }
+    bool isMapped(::Window window) const { return xlookups::isViewable(display(), window); }
     // As a window manager that forgot whom window belongs to.
     void forgetTransientParent(const QWidget& window) {
         XDeleteProperty(display(), idOf(window), XA_WM_TRANSIENT_FOR);
@@ -91,6 +93,37 @@ public:
         };
         const auto upperPlace = place(upper);
         return upperPlace < static_cast<std::ptrdiff_t>(order.size()) && upperPlace > place(lower);
+    }
+
+    // Whether upper stands above lower as the user sees them: in the order of the root window's
+    // children, each window by the child that holds it (a window manager's frame, or the window
+    // itself), also under a window manager, whose own list may say otherwise.
+    bool standsAbove(const QWidget& upper, const QWidget& lower) const {
+        return standsAbove(idOf(upper), idOf(lower));
+    }
+    bool standsAbove(const QWidget& upper, ::Window lower) const {
+        return standsAbove(idOf(upper), lower);
+    }
+    bool standsAbove(::Window upper, ::Window lower) const {
+        const std::vector<::Window> order = xlookups::rootChildren(display());
+        const auto place = [&](::Window window) {
+            return std::find(order.begin(), order.end(), xlookups::topLevelOf(display(), window)) -
+                   order.begin();
+        };
+        const auto upperPlace = place(upper);
+        return upperPlace < static_cast<std::ptrdiff_t>(order.size()) && upperPlace > place(lower);
+    }
+    // The titles of the windows on screen from bottom to top, as standsAbove orders them, for
+    // messages.
+    std::string screenStackingNames() const {
+        std::string names;
+        for (const ::Window child : xlookups::rootChildren(display())) {
+            if (!xlookups::isViewable(display(), child))
+                continue;
+            if (const std::string name = nameWithin(child); !name.empty())
+                names += (names.empty() ? "" : ", ") + name;
+        }
+        return names;
     }
 
     // The titles of the windows from bottom to top, as isAbove orders them, for messages.
@@ -195,6 +228,68 @@ public:
         XSync(display(), False);
     }
 
+    // A window that the test makes on this connection, gone with it; what it changed elsewhere
+    // is undone first.
+    class OwnWindow {
+    public:
+        OwnWindow(Display* display, ::Window window, std::function<void()> undo = {})
+            : m_display(display), m_window(window), m_undo(std::move(undo)) {}
+        OwnWindow(const OwnWindow&) = delete;
+        OwnWindow& operator=(const OwnWindow&) = delete;
+        ~OwnWindow() {
+            if (m_undo)
+                m_undo();
+            XDestroyWindow(m_display, m_window);
+            XSync(m_display, False);
+        }
+        operator ::Window() const { return m_window; }
+
+    private:
+        Display* m_display;
+        ::Window m_window;
+        std::function<void()> m_undo;
+    };
+
+    // A panel along the main monitor's top, as a desktop's task bar is: a dock window that keeps
+    // its strip free of other windows, shown soon.
+    OwnWindow createPanel() {
+        constexpr int height = 30;
+        const QRect monitor = mainMonitor();
+        const ::Window panel = XCreateSimpleWindow(display(), root(), monitor.x(), monitor.y(),
+                                                   monitor.width(), height, 0, 0, 0x353535);
+        XStoreName(display(), panel, "panel");
+        setAtoms(panel, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
+        // The widths kept free at the left, right, top and bottom, then where each strip starts
+        // and ends: the top one across the monitor.
+        std::array<long, 12> strut{};
+        constexpr std::size_t top = 2;
+        constexpr std::size_t topStart = 8;
+        constexpr std::size_t topEnd = 9;
+        strut[top] = monitor.y() + height;
+        strut[topStart] = monitor.x();
+        strut[topEnd] = monitor.right();
+        XChangeProperty(display(), panel, XInternAtom(display(), "_NET_WM_STRUT_PARTIAL", False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut.data()),
+                        static_cast<int>(strut.size()));
+        XMapWindow(display(), panel);
+        XSync(display(), False);
+        return OwnWindow(display(), panel);
+    }
+
+    // As a window manager that has gone can leave the root window: its announcement naming a
+    // live window that does not name itself back. The announcement goes with the window.
+    OwnWindow announceStaleWindowManager() {
+        const ::Window stale = XCreateSimpleWindow(display(), root(), -10, -10, 1, 1, 0, 0, 0);
+        const Atom check = XInternAtom(display(), "_NET_SUPPORTING_WM_CHECK", False);
+        XChangeProperty(display(), root(), check, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&stale), 1);
+        XSync(display(), False);
+        return OwnWindow(display(), stale, [display = display(), root = root(), check] {
+            XDeleteProperty(display, root, check);
+        });
+    }
+
     // The main monitor, in the server's pixels, as Qt takes it.
     QRect mainMonitor() const { return xlookups::mainMonitor(display()).rect; }
     // The part of the main monitor that the window manager leaves to windows, its panels taken
@@ -261,6 +356,31 @@ private:
     // 0 when it has gone.
     ::Window topLevelOf(const QWidget& window) const {
         return xlookups::topLevelOf(display(), idOf(window));
+    }
+
+    // The title of the window that a window manager's frame holds (the one that it marks with
+    // its state), or of window itself.
+    std::string nameWithin(::Window window) const {
+        const ::Window client = clientWithin(window);
+        return xlookups::windowName(display(), client != 0 ? client : window);
+    }
+    ::Window clientWithin(::Window window) const {
+        if (!xlookups::property(display(), window, "WM_STATE").empty())
+            return window;
+        for (const ::Window child : xlookups::childrenOf(display(), window)) {
+            if (const ::Window client = clientWithin(child); client != 0)
+                return client;
+        }
+        return 0;
+    }
+
+    void setAtoms(::Window window, const char* property, std::initializer_list<const char*> names) {
+        std::vector<Atom> atoms;
+        for (const char* name : names)
+            atoms.push_back(XInternAtom(display(), name, False));
+        XChangeProperty(display(), window, XInternAtom(display(), property, False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()),
+                        static_cast<int>(atoms.size()));
     }
 
     // Bottom to top: the window manager's list of its windows, or the root window's children.

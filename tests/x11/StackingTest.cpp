@@ -1,0 +1,169 @@
+// How the windows stand after the changes that can move them, read from the X server as the user
+// sees them: the floating window and a window asked for stand above the full-screen window, and
+// the full-screen window covers its monitor without a frame, above any panel. A window manager
+// decides where it stacks a window; the program reads how they stand after each such change and
+// puts right what differs.
+
+#include "WindowsOverFullScreen.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+// Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
+#include "XConnection.h"
+
+namespace {
+
+using x11_tests::WindowsOverFullScreen;
+using x11_tests::XConnection;
+
+// How long the X server and the window manager may take to show what the program asked, also on a
+// busy machine.
+constexpr int deadlineMs = 10000;
+// Long enough for a window manager to have restacked or framed a window, had it meant to, and for
+// the program's own checks after a change to have run.
+constexpr int settleMs = 2000;
+// Between two clicks, as a user's next comes.
+constexpr int clickGapMs = 300;
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, deadlineMs);
+}
+
+std::string describe(const QRect& rect) {
+    return "(" + std::to_string(rect.x()) + "," + std::to_string(rect.y()) + ") " +
+           std::to_string(rect.width()) + " x " + std::to_string(rect.height());
+}
+
+// The full-screen window covers its monitor, inside and frame alike.
+bool coversMonitor(const XConnection& x, const QWidget& full) {
+    return x.clientRect(full) == x.mainMonitor() && x.frameRect(full) == x.mainMonitor();
+}
+
+// Waits for the windows to stand as they should and checks that they stay so once the window
+// manager and the program are done: the floating window, and the window asked for when it is
+// shown, above the full-screen window, which covers its monitor.
+void expectWindowsRight(const XConnection& x, const WindowsOverFullScreen& windows) {
+    const auto right = [&] {
+        return x.isMapped(windows.full) && x.standsAbove(windows.floating, windows.full) &&
+               (!windows.asked.isVisible() || x.standsAbove(windows.asked, windows.full)) &&
+               coversMonitor(x, windows.full);
+    };
+    EXPECT_TRUE(waitFor(right)) << x.screenStackingNames();
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(x.standsAbove(windows.floating, windows.full)) << x.screenStackingNames();
+    if (windows.asked.isVisible()) {
+        EXPECT_TRUE(x.standsAbove(windows.asked, windows.full)) << x.screenStackingNames();
+    }
+    EXPECT_TRUE(coversMonitor(x, windows.full))
+        << "the full-screen window lies at " << describe(x.clientRect(windows.full))
+        << ", with its frame at " << describe(x.frameRect(windows.full));
+}
+
+// The changes after which the windows stood wrongly under some window manager, each followed by
+// the checks. A window asked for closes (kwin put the floating window beneath the full-screen
+// window, mutter framed the full-screen window); the full-screen window hidden and shown again at
+// once, as the play window is to lose its black background (kwin and icewm put the floating window
+// beneath it, fluxbox left it off the screen's top); a click on the floating window and one on the
+// full-screen window, with the window asked for up.
+struct Change {
+    const char* what;
+    std::function<void(XConnection& x, WindowsOverFullScreen& windows)> make;
+};
+
+const Change changes[] = {
+    {"a window asked for shown and closed",
+     [](XConnection& x, WindowsOverFullScreen& windows) {
+         windows.asked.showWindow();
+         ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.asked); }));
+         QTest::qWait(settleMs);
+         windows.asked.hide();
+     }},
+    {"the full-screen window hidden and shown again at once",
+     [](XConnection&, WindowsOverFullScreen& windows) {
+         windows.full.hide();
+         windows.full.showWindow();
+     }},
+    {"a window asked for shown, then the floating window and the full-screen window clicked",
+     [](XConnection& x, WindowsOverFullScreen& windows) {
+         windows.asked.showWindow();
+         ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.asked); }));
+         QTest::qWait(settleMs);
+         x.click(x.clientRect(windows.floating).center());
+         QTest::qWait(clickGapMs);
+         const QRect full = x.clientRect(windows.full);
+         x.click({full.left() + full.width() / 8, full.bottom() - full.height() / 8});
+     }},
+};
+
+// Each change from a fresh start and once more after the others, as the toddler's parent makes
+// them one after another.
+void makeEachChange(XConnection& x, WindowsOverFullScreen& windows) {
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [what, make] : changes) {
+            SCOPED_TRACE(std::string(what) + ", round " + std::to_string(round + 1));
+            make(x, windows);
+            expectWindowsRight(x, windows);
+            windows.asked.hide();
+        }
+    }
+}
+
+} // namespace
+
+TEST(StackingOnX11, TheWindowsStandRightAfterEveryChange) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    expectWindowsRight(x, windows);
+    makeEachChange(x, windows);
+}
+
+// A panel stands above ordinary windows; the full-screen window covers it all the same, also with
+// the floating window up, whichever came up first (xfwm4 left a panel over the full-screen window
+// when the floating window had come up before it).
+TEST(StackingOnX11, TheFullScreenWindowStandsAboveAPanel) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    const XConnection::OwnWindow panel = x.createPanel();
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(panel); }));
+    for (const auto order :
+         {x11_tests::ShowOrder::FullScreenFirst, x11_tests::ShowOrder::FloatingFirst}) {
+        const bool floatingFirst = order == x11_tests::ShowOrder::FloatingFirst;
+        SCOPED_TRACE(floatingFirst ? "the floating window first" : "the full-screen window first");
+        WindowsOverFullScreen windows(order);
+        // The messages window comes up before the play window when the program has a message at
+        // its start, and again with the next message, once the play window is on screen.
+        if (floatingFirst) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.full));
+            windows.floating.showWindow();
+        }
+        const auto aboveThePanel = [&] { return x.standsAbove(windows.full, panel); };
+        EXPECT_TRUE(waitFor(aboveThePanel)) << x.screenStackingNames();
+        for (const auto& [what, make] : changes) {
+            SCOPED_TRACE(what);
+            make(x, windows);
+            QTest::qWait(settleMs);
+            EXPECT_TRUE(aboveThePanel()) << x.screenStackingNames();
+            windows.asked.hide();
+        }
+    }
+}
+
+// A window manager that has gone can leave its announcement on the root window, naming a live
+// window that does not name itself: the program then stacks the windows itself, as without a
+// window manager.
+TEST(StackingOnX11, AStaleWindowManagerAnnouncementLeavesTheStackingToTheProgram) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    if (x.hasWindowManager())
+        GTEST_SKIP() << "only without a window manager";
+    const XConnection::OwnWindow stale = x.announceStaleWindowManager();
+    WindowsOverFullScreen windows;
+    expectWindowsRight(x, windows);
+    makeEachChange(x, windows);
+}
