@@ -3,6 +3,7 @@
 #include "framework/Guard.h"
 #include "framework/Window.h"
 #include "framework/WindowKeyboard.h"
+#include "framework/X11Display.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -191,7 +192,7 @@ private:
 void start() {
     static QPointer<Router> s_router;
     QCoreApplication* application = QCoreApplication::instance();
-    if (s_router || !application || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (s_router || !application || !x11::onX11())
         return;
     s_router = new Router(application);
     application->installNativeEventFilter(s_router);

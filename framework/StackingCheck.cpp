@@ -5,6 +5,7 @@
 #include "framework/Window.h"
 #include "framework/WindowMapping.h"
 #include "framework/WindowStacking.h"
+#include "framework/X11Display.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -263,7 +264,7 @@ void putRight() {
 } // namespace
 
 void putRightSoon(Change change) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!x11::onX11())
         return;
     Checks& state = checks();
     if (change == Change::ByProgram) {

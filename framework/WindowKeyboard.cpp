@@ -4,6 +4,7 @@
 #include "framework/Window.h"
 #include "framework/WindowMapping.h"
 #include "framework/WindowStacking.h"
+#include "framework/X11Display.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -135,7 +136,7 @@ void takeFromWindowSystem(const QWindow& handle) {
 }
 
 void checkSoon() {
-    if (!QCoreApplication::instance() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!QCoreApplication::instance() || !x11::onX11())
         return;
     state().checksLeft = 2;
     if (!timer().isActive())

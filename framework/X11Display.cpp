@@ -18,6 +18,10 @@ QNativeInterface::QX11Application* application() {
 
 } // namespace
 
+bool onX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 Display* display() {
     auto* x11 = application();
     return x11 ? x11->display() : nullptr;

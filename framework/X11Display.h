@@ -16,6 +16,10 @@ struct xcb_connection_t;
 
 namespace framework::x11 {
 
+// Whether the program runs on X11: Qt's xcb platform. The framework asks the X server itself only
+// then.
+bool onX11();
+
 // The connection to the X server that Qt opened, so that what the framework asks follows Qt's own
 // requests in order; null off X11. The other functions take it non-null.
 _XDisplay* display();

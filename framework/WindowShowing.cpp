@@ -1,0 +1,219 @@
+// How a window comes on screen and goes, with the keyboard and the stacking that go with it, and
+// how it is kept full screen and on screen where a window manager lets it go.
+#include "framework/Window.h"
+
+#include "framework/Application.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Guard.h"
+#include "framework/StackingCheck.h"
+#include "framework/WindowKeyboard.h"
+#include "framework/WindowMapping.h"
+#include "framework/WindowStacking.h"
+#include "framework/X11Display.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <utility>
+
+namespace framework {
+namespace {
+
+// How long after a show a window must be on screen, and how often it is mapped again when not.
+constexpr int onScreenCheckMs = 300;
+constexpr int onScreenAttempts = 3;
+} // namespace
+
+void Window::showWindow() {
+    // The one window on screen answers the keys, so that a key can always reach the program.
+    const bool takesKeyboard = m_takesKeyboardWhenShown || isTheOnlyVisibleWindow();
+    // Showing brings a minimised window back too, full screen when it was.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    stacking::raiseInFront(*this);
+    stacking::moveToFront(*this);
+    if (takesKeyboard)
+        takeKeyboard();
+}
+
+void Window::takeKeyboard() {
+    keyboard::refuseAllBut(windowHandle());
+    keyboard::accept(*this);
+    keyboard::setOwner(*this, keyboard::Occasion::Change);
+    if (QWindow* handle = windowHandle())
+        handle->requestActivate();
+}
+
+bool Window::isTheOnlyVisibleWindow() const {
+    return stacking::isTheOnlyVisible(*this);
+}
+
+void Window::passKeyboardOn(const QWidget* leaving) {
+    if (const Application* application = Application::current();
+        application && application->isQuitting())
+        return;
+    Window* next = stacking::nextForKeyboard(leaving);
+    if (!next)
+        return;
+    // Once the event loop turns: a window hidden only to be shown again at once (the play window
+    // changing its background) keeps the keyboard, rather than lend it for a moment to another
+    // window, from which some window managers never give it back (xfwm4 and fluxbox).
+    QTimer::singleShot(0, next, [next, leaving = QPointer<const QWidget>(leaving)] {
+        dispatch("a window handing the keyboard on", [next, &leaving] {
+            if (leaving && leaving->isVisible())
+                return;
+            stacking::raiseInFront(*next);
+            next->takeKeyboard();
+        });
+    });
+}
+
+void Window::showWindowSoon() {
+    m_showPending = true;
+    QTimer::singleShot(0, this, [this] { showIfPending(); });
+}
+
+void Window::showIfPending() {
+    if (std::exchange(m_showPending, false))
+        showWindow();
+}
+
+void Window::setVisible(bool visible) {
+    m_showPending = false;
+    m_reshowPending = false;
+    // A window waiting to be shown was asked first, so it goes on screen first, behind this one.
+    if (visible) {
+        for (Window* window : stacking::windows())
+            window->showIfPending();
+    }
+    const bool hides = !visible && isVisible();
+    if (visible) {
+        m_knownFrame = currentFrameMargins();
+        fitOnScreen();
+        keyboard::refuseUnlessHeld(*this);
+        if (stacking::belongToFullScreenWindow(*this)) {
+            // Mapped again, so that the window manager reads whom it belongs to.
+            QMainWindow::setVisible(false);
+        }
+    }
+    QMainWindow::setVisible(visible);
+    if (visible) {
+        stacking::announceOwner(*this);
+        // Sees the clicks on every control of the window; installing it again changes nothing.
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
+        // A window made just now may have learnt its frame only as it went on screen.
+        if (currentFrameMargins() != m_knownFrame) {
+            takeInFrame();
+        } else {
+            // Without a window manager the window is placed in pixels at once; under one, once
+            // it is framed (see keepPlacedSoon).
+            if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && m_placing)
+                placeInPixels(*screen);
+            bringDefaultButtonIntoView();
+        }
+        if (m_keepsFullScreen)
+            fillMonitorInPixels();
+        keepPlacedSoon();
+        stacking::moveToFront(*this);
+        stacking::reclaimWindowsOf(*this);
+        checkOnScreenSoon(onScreenAttempts);
+    } else if (hides) {
+        passKeyboardOn(this);
+    }
+    stacking::putRightSoon(stacking::Change::ByProgram);
+}
+
+void Window::checkOnScreenSoon(int attemptsLeft) {
+    if (attemptsLeft <= 0 || !x11::onX11())
+        return;
+    QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft] {
+        dispatch("a window's check that it is on screen", [this, attemptsLeft] {
+            const QWindow* handle = windowHandle();
+            if (!handle || !isVisible() || isMinimized() || !isUnmappedOnX11(*handle))
+                return;
+            showAgain(attemptsLeft - 1);
+        });
+    });
+}
+
+void Window::showAgain() {
+    if (isVisible() && !isMinimized())
+        showAgain(onScreenAttempts);
+}
+
+void Window::showAgain(int checksLeft) {
+    // Hidden properly first, and shown again only once the manager has had the time to let it
+    // go: a map that follows an unmap at once is what it missed.
+    const bool takesKeyboard = m_takesKeyboardWhenShown || isTheOnlyVisibleWindow();
+    QMainWindow::setVisible(false);
+    m_reshowPending = true;
+    QTimer::singleShot(onScreenCheckMs, this, [this, checksLeft, takesKeyboard] {
+        dispatch("a window shown again", [this, checksLeft, takesKeyboard] {
+            // Unless the program has shown or hidden it meanwhile.
+            if (!std::exchange(m_reshowPending, false))
+                return;
+            QMainWindow::setVisible(true);
+            // A window manager may place a window mapped anew by its own rules.
+            keepPlacedSoon();
+            stacking::announceOwner(*this);
+            stacking::reclaimWindowsOf(*this);
+            stacking::raiseInFront(*this);
+            if (takesKeyboard)
+                takeKeyboard();
+            // The window system's doing, not a change of the program's: the check that follows
+            // asks for no more than the one that led here had left.
+            stacking::putRightSoon(stacking::Change::ByWindowSystem);
+            checkOnScreenSoon(checksLeft);
+        });
+    });
+}
+
+void Window::minimise() {
+    showMinimized();
+}
+
+void Window::enterFullScreen() {
+    m_keepsFullScreen = true;
+    // A window manager fills the monitor that holds the window.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    showFullScreen();
+    m_surfacePreparation = prepareDrawingSurface(*this);
+}
+
+void Window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Only the window system's own changes: the program's go as it asks.
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous())
+        keepFullScreen();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // A window that a window manager activates, on a click on its title bar say, comes
+        // forward as one that the program brings forward: a floating window that belongs to
+        // another window stops asking to stay above it.
+        dispatch("a window brought forward by the window system",
+                 [this] { stacking::raiseInFront(*this); });
+        stacking::putRightSoon(stacking::Change::ByWindowSystem);
+        stacking::moveToFront(*this);
+        dispatch("a window's Activate event", [this] { eventActivate(); });
+    }
+    if (event->type() == QEvent::ActivationChange)
+        keyboard::refuseAllBut(QGuiApplication::focusWindow());
+}
+
+void Window::keepFullScreen() {
+    if (!m_keepsFullScreen)
+        return;
+    // Once the change has been handled, and only if it still holds. Qt asks only when its own idea
+    // of the state differs, which on X11 may lag behind the window manager's, so the check of how
+    // the windows stand also reads the state from the server.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
+            setWindowState(windowState() | Qt::WindowFullScreen);
+    });
+    stacking::putRightSoon(stacking::Change::ByWindowSystem);
+}
+
+} // namespace framework
