@@ -166,7 +166,7 @@ TEST(KeyboardOnX11, AKeyReachesTheWindowThatTheServerSendsItTo) {
 
 // A keyboard that a window manager left with no window, or parked on a window of its own, goes
 // back to the window that owns it; another program's window keeps it until the user clicks a
-// window of this one.
+// window of this one, also where a window manager that has gone left its announcement behind.
 TEST(KeyboardOnX11, TheKeyboardGoesBackToItsOwnerUnlessAnotherProgramHasIt) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -186,6 +186,14 @@ TEST(KeyboardOnX11, TheKeyboardGoesBackToItsOwnerUnlessAnotherProgramHasIt) {
         x.giveKeyboardTo(own);
         expectKeyboardWith(x, windows.full, "the window manager's own window");
         x.withdrawWindowManager();
+        // One that has gone can leave its announcement behind, naming a window that is now
+        // another program's (here one of the test's own): that program keeps the keyboard.
+        const XConnection::OwnWindow stale = x.announceStaleWindowManager();
+        const ::Window beside = x.makeWindow();
+        x.giveKeyboardTo(beside);
+        QTest::qWait(settleMs);
+        EXPECT_TRUE(x.keyboardIsWith(beside))
+            << "beside a stale announcement, another program keeps it: " << x.keyboardName();
     }
 
     const ::Window other = x.makeWindow();
