@@ -60,23 +60,12 @@ Replaceable<void(const QWindow&)>& announcer() {
 // or holds fewer, or window has gone.
 std::optional<std::vector<long>> cardinals(Display* display, ::Window window, const char* name,
                                            long count) {
-    const Atom property = XInternAtom(display, name, True);
-    Atom type = 0;
-    int format = 0;
-    unsigned long found = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (property == 0 || XGetWindowProperty(display, window, property, 0, count, False, XA_CARDINAL,
-                                            &type, &format, &found, &after, &data) != Success)
+    const std::vector<unsigned long> items = x11::listProperty(display, window, name, XA_CARDINAL);
+    if (items.size() < static_cast<std::size_t>(count))
         return std::nullopt;
-    std::optional<std::vector<long>> values;
-    // Xlib hands 32-bit items over in longs.
-    if (data && format == 32 && found == static_cast<unsigned long>(count)) {
-        const auto* items = reinterpret_cast<const long*>(data);
-        values.emplace(items, items + count);
-    }
-    if (data)
-        XFree(data);
+    std::vector<long> values(static_cast<std::size_t>(count));
+    std::transform(items.begin(), items.begin() + count, values.begin(),
+                   [](unsigned long item) { return static_cast<long>(item); });
     return values;
 }
 

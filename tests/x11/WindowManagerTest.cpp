@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -279,13 +280,18 @@ TEST(WindowsOnX11, AWindowTooTallForTheScreenLiesOnItWithItsDefaultButtonWhole) 
         return (!x.hasWindowManager() || x.isFramed(tall)) && area.contains(x.frameRect(tall)) &&
                shownPart().contains(onScreen(*ok));
     };
-    EXPECT_TRUE(waitFor(lies));
+    // In the middle at the width that it gets, a scroll bar wider than it asked for. A window
+    // manager may first put it elsewhere by its own rules (kwin may, its left edge in the middle),
+    // and put it back late on a busy machine.
+    const auto centred = [&] {
+        return std::abs(x.frameRect(tall).center().x() - area.center().x()) <= 1;
+    };
+    EXPECT_TRUE(waitFor([&] { return lies() && centred(); }));
     // And stays so once the window manager is done.
-    QTest::qWait(restackMs);
+    QTest::qWait(settleMs);
     EXPECT_TRUE(area.contains(x.frameRect(tall)))
         << x.frameRect(tall).top() << " to " << x.frameRect(tall).bottom();
     EXPECT_TRUE(x.clientRect(tall).contains(onScreen(*ok)));
-    // In the middle at the width that it gets, a scroll bar wider than it asked for.
     EXPECT_NEAR(x.frameRect(tall).center().x(), area.center().x(), 1);
     EXPECT_TRUE(shownPart().contains(onScreen(*ok)))
         << "the button's bottom at " << onScreen(*ok).bottom() << ", the shown part's at "
