@@ -3,6 +3,7 @@
 #include "framework/Guard.h"
 #include "framework/ServerStacking.h"
 #include "framework/Window.h"
+#include "framework/WindowKeyboard.h"
 #include "framework/WindowMapping.h"
 #include "framework/WindowStacking.h"
 #include "framework/X11Display.h"
@@ -136,7 +137,13 @@ std::vector<Fault> faultsOn(const ServerStacking& stacking) {
         if (!fullScreen->keepsFullScreen() || !isShown(*fullScreen) ||
             !stacking.holds(*fullScreen->windowHandle()))
             continue;
-        addFullScreenFaults(stacking, *fullScreen, faults);
+        // While another window owns the keyboard (a parent's window is open), a window manager
+        // may let a panel over the full-screen window (xfwm4 does), and asking for full screen
+        // again would have it hand the full-screen window the keyboard: that waits until the
+        // full-screen window owns the keyboard again, a change that is checked in turn.
+        const Window* keyboardOwner = keyboard::owner();
+        if (!keyboardOwner || keyboardOwner == fullScreen)
+            addFullScreenFaults(stacking, *fullScreen, faults);
         for (Window* window : windows) {
             if (!isShown(*window) || !belongsAbove(*window, *fullScreen))
                 continue;

@@ -125,7 +125,8 @@ TEST(StackingOnX11, TheWindowsStandRightAfterEveryChange) {
 
 // A panel stands above ordinary windows; the full-screen window covers it all the same, also with
 // the floating window up, whichever came up first (xfwm4 left a panel over the full-screen window
-// when the floating window had come up before it).
+// when the floating window had come up before it), except while a window asked for is up, which
+// keeps the keyboard.
 TEST(StackingOnX11, TheFullScreenWindowStandsAboveAPanel) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -151,6 +152,13 @@ TEST(StackingOnX11, TheFullScreenWindowStandsAboveAPanel) {
             EXPECT_TRUE(aboveThePanel()) << x.screenStackingNames();
             windows.asked.hide();
         }
+        // A window asked for keeps the keyboard while it is up, whatever the window manager does
+        // with the panel meanwhile (xfwm4 lets it over the full-screen window then).
+        windows.asked.showWindow();
+        EXPECT_TRUE(waitFor([&] { return x.hasKeyboard(windows.asked); })) << x.keyboardName();
+        QTest::qWait(settleMs);
+        EXPECT_TRUE(x.hasKeyboard(windows.asked)) << "the keyboard is with " << x.keyboardName();
+        windows.asked.hide();
     }
 }
 
