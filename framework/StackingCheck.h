@@ -13,11 +13,12 @@ enum class Change { ByProgram, ByWindowSystem };
 // the screen). After a change that can move the windows, this reads from the X server, at once and
 // a few times more over some seconds so that a late window manager is caught, how the program's
 // windows on screen stand and lie, and puts right what differs: every floating window and every
-// window that belongs to a full-screen window stands above it, and the full-screen window covers
-// its monitor without a frame, above any panel. What differs is put right once two reads in a row
-// have seen it, so that what a window manager is still about to do is left to it, and only a few
-// times until the program or the user changes something again, so that the program never fights a
-// window manager without end. Nothing off X11.
+// window that belongs to a full-screen window stands above it, the window brought forward last
+// stands in front of the others that do not fill the screen, and the full-screen window, while it
+// owns the keyboard, covers its monitor without a frame, above any panel. What differs is put right
+// once two reads in a row have seen it, so that what a window manager is still about to do is left
+// to it, and only a few times until the program or the user changes something again, so that the
+// program never fights a window manager without end. Nothing off X11.
 void putRightSoon(Change change);
 
 } // namespace framework::stacking
