@@ -14,9 +14,7 @@
 namespace framework {
 namespace {
 
-::Window idOf(const QWindow& window) {
-    return static_cast<::Window>(window.winId());
-}
+using x11::idOf;
 
 std::vector<unsigned long> rootChildren(Display* display) {
     ::Window root = 0;

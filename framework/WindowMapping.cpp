@@ -21,6 +21,8 @@
 namespace framework {
 namespace {
 
+using x11::idOf;
+
 // A window of the normal kind that belongs to another is also a dialog of that window: some window
 // managers keep only the dialogs and utility windows of a full-screen window above it, and leave
 // its other windows beneath it (metacity does). The normal kind comes second, for those that know
@@ -50,10 +52,6 @@ void writeTransientParentOnX11(const QWindow& window) {
 Replaceable<void(const QWindow&)>& announcer() {
     static Replaceable<void(const QWindow&)> s_announcer(&writeTransientParentOnX11);
     return s_announcer;
-}
-
-::Window idOf(const QWindow& window) {
-    return static_cast<::Window>(window.winId());
 }
 
 // The first count numbers that a property of one window holds; nothing when it lacks the property

@@ -1,6 +1,7 @@
 #include "framework/X11Display.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include <X11/Xatom.h>
@@ -30,6 +31,10 @@ Display* display() {
 xcb_connection_t* connection() {
     auto* x11 = application();
     return x11 ? x11->connection() : nullptr;
+}
+
+::Window idOf(const QWindow& window) {
+    return static_cast<::Window>(window.winId());
 }
 
 std::vector<unsigned long> listProperty(Display* display, ::Window window, const char* property,

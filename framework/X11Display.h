@@ -5,6 +5,8 @@
 
 #include <QRect>
 
+class QWindow;
+
 #include <array>
 #include <optional>
 #include <vector>
@@ -26,6 +28,9 @@ _XDisplay* display();
 // The same connection as xcb has it; null off X11.
 xcb_connection_t* connection();
 
+// The X id of window's native window.
+unsigned long idOf(const QWindow& window);
+
 // The items of a property of window that lists atoms or windows (by its type, XA_ATOM or
 // XA_WINDOW); empty when window lacks it or has gone.
 std::vector<unsigned long> listProperty(_XDisplay* display, unsigned long window,
@@ -36,7 +41,7 @@ unsigned long topLevelOf(_XDisplay* display, unsigned long window);
 std::optional<QRect> rectOnScreen(_XDisplay* display, unsigned long window);
 
 // Sends the window manager the message named messageType about window with its five data items,
-// as the window manager specification has programs ask it to change a window that is on screen.
+// as programs ask a window manager to change a window that is on screen.
 void sendToWindowManager(_XDisplay* display, unsigned long window, const char* messageType,
                          const std::array<long, 5>& data);
 
