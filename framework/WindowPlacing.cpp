@@ -44,24 +44,31 @@ QRect areaInPixels(const QRect& monitor) {
 }
 
 // The available area of screen in points, for a window in a frame of margins frame (in points) to
-// fit into. Where Qt scales its points to pixels, the area in whole points may reach past the
-// pixels that the screen has, and Qt rounds the frame and the window's size: on X11 the room is
-// counted in pixels then, with the frame that the server shows once a window manager framed it.
+// fit into. On X11 it is counted from what the server announces now, in its pixels, as the window
+// is placed: Qt learns of a panel only as it handles its events, and can miss one that comes as it
+// starts. Where Qt scales its points to pixels, the area in whole points may reach past the pixels
+// that the screen has, and Qt rounds the frame and the window's size: the room is counted with the
+// frame that the server shows once a window manager framed it.
 QRect fittingArea(const QScreen& screen, const QWindow* handle, const QMargins& frame) {
-    const QRect area = screen.availableGeometry();
+    if (!x11::onX11())
+        return screen.availableGeometry();
     const qreal pixelsPerPoint = screen.devicePixelRatio();
-    if (qFuzzyCompare(pixelsPerPoint, 1) || !x11::onX11())
-        return area;
     QSize framePixels(qCeil((frame.left() + frame.right()) * pixelsPerPoint),
                       qCeil((frame.top() + frame.bottom()) * pixelsPerPoint));
     const std::optional<ServerFrame> shown = handle ? serverFrame(*handle) : std::nullopt;
     const std::optional<QRect> client = handle ? serverClientRect(*handle) : std::nullopt;
     if (shown && shown->framed && client)
         framePixels = shown->rect.size() - client->size();
-    const QSize pixels = areaInPixels(monitorInPixels(screen)).size() - framePixels;
+    const QRect monitor = monitorInPixels(screen);
+    const QRect area = areaInPixels(monitor);
+    const QSize pixels = area.size() - framePixels;
     const QSize room(wholePointsIn(pixels.width(), pixelsPerPoint),
                      wholePointsIn(pixels.height(), pixelsPerPoint));
-    return QRect(area.topLeft(), room.grownBy(frame)).intersected(area);
+    // The panels' share at the top and left in whole points, rounded up.
+    const QPoint panels = area.topLeft() - monitor.topLeft();
+    const QPoint topLeft = screen.geometry().topLeft() + QPoint(qCeil(panels.x() / pixelsPerPoint),
+                                                                qCeil(panels.y() / pixelsPerPoint));
+    return QRect(topLeft, room.grownBy(frame)).intersected(screen.geometry());
 }
 
 } // namespace

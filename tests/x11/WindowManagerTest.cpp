@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -249,10 +250,19 @@ TEST(WindowsOnX11, AWindowPlacedStaysWhereTheUserMovesIt) {
 }
 
 // A window of a fixed size too tall for the screen is fitted again once the window manager has
-// framed it, and its default button shows whole; it stays in the middle.
+// framed it, and its default button shows whole; it stays in the middle. It fits the area that the
+// server announces, also when Qt has not learnt it yet: without a window manager the test
+// announces a panel's strip at the bottom itself just before, as a panel that starts beside the
+// program does, and Qt reads that only as it handles its events, once the window is fitted.
 TEST(WindowsOnX11, AWindowTooTallForTheScreenLiesOnItWithItsDefaultButtonWhole) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
+    const auto withdraw = qScopeGuard([&] {
+        if (!x.hasWindowManager())
+            x.withdrawWorkArea();
+    });
+    if (!x.hasWindowManager())
+        x.announceWorkArea(x.mainMonitor().adjusted(0, 0, 0, -40));
     const QRect area = x.availableArea();
     framework::Window tall;
     auto* bar = new QMenuBar(&tall);
@@ -286,11 +296,15 @@ TEST(WindowsOnX11, AWindowTooTallForTheScreenLiesOnItWithItsDefaultButtonWhole) 
     const auto centred = [&] {
         return std::abs(x.frameRect(tall).center().x() - area.center().x()) <= 1;
     };
-    EXPECT_TRUE(waitFor([&] { return lies() && centred(); }));
+    const auto whereItLies = [&] {
+        return whereTheyLie(x, {&tall}) + "; its inside " + described(x.clientRect(tall)) +
+               "; the button " + described(onScreen(*ok)) + "; the shown part " +
+               described(shownPart());
+    };
+    EXPECT_TRUE(waitFor([&] { return lies() && centred(); })) << whereItLies();
     // And stays so once the window manager is done.
     QTest::qWait(settleMs);
-    EXPECT_TRUE(area.contains(x.frameRect(tall)))
-        << x.frameRect(tall).top() << " to " << x.frameRect(tall).bottom();
+    EXPECT_TRUE(area.contains(x.frameRect(tall))) << whereItLies();
     EXPECT_TRUE(x.clientRect(tall).contains(onScreen(*ok)));
     EXPECT_NEAR(x.frameRect(tall).center().x(), area.center().x(), 1);
     EXPECT_TRUE(shownPart().contains(onScreen(*ok)))

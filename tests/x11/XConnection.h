@@ -199,6 +199,20 @@ public:
                         XInternAtom(display(), "_NET_SUPPORTING_WM_CHECK", False));
         XSync(display(), False);
     }
+    // Announces area as the part of the screen that panels leave, on one desktop, as a window
+    // manager does; or no longer.
+    void announceWorkArea(const QRect& area) {
+        const std::array<long, 4> data{area.x(), area.y(), area.width(), area.height()};
+        XChangeProperty(display(), root(), XInternAtom(display(), "_NET_WORKAREA", False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size()));
+        XSync(display(), False);
+    }
+    void withdrawWorkArea() {
+        XDeleteProperty(display(), root(), XInternAtom(display(), "_NET_WORKAREA", False));
+        XSync(display(), False);
+    }
     // A focus event for window that the server did not make: the program must not take it for
     // where the keyboard is.
     void sendFocusIn(const QWidget& window) {
