@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PlacingCheck.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -246,9 +248,7 @@ private:
         m_placing;
     // Drives keepPlaced() while a window placed by a rule settles; made at the first show.
     QTimer* m_placingTimer = nullptr;
-    int m_placingChecksLeft = 0;
-    int m_placingMovesLeft = 0;
-    int m_placedChecksInARow = 0;
+    PlacingCheck m_placingCheck;
     QScrollArea* m_scrollArea = nullptr;
     // Ends before the drawing surface it prepares goes with the window.
     std::jthread m_surfacePreparation;

@@ -20,13 +20,8 @@
 namespace framework {
 namespace {
 
-// How often, and how many times at most, a window placed by a rule is looked at on the X server
-// once shown; how many times it is placed again meanwhile, and how many looks in a row it must
-// stand where the rule puts it, framed, to count as placed.
+// How often a window placed by a rule is looked at on the X server once shown.
 constexpr int placingCheckMs = 100;
-constexpr int placingChecks = 50;
-constexpr int placingMoves = 5;
-constexpr int placedChecks = 5;
 
 // The monitor of screen in pixels as the window system has it: scaled from points, its size may be
 // a pixel off.
@@ -117,9 +112,7 @@ void Window::placeInPixels(const QScreen& screen) {
 void Window::keepPlacedSoon() {
     if (!m_placing || !x11::onX11())
         return;
-    m_placingChecksLeft = placingChecks;
-    m_placingMovesLeft = placingMoves;
-    m_placedChecksInARow = 0;
+    m_placingCheck.restart();
     if (!m_placingTimer) {
         m_placingTimer = new QTimer(this);
         m_placingTimer->setInterval(placingCheckMs);
@@ -144,19 +137,12 @@ void Window::keepPlaced() {
     if (frame->framed && currentFrameMargins() != m_knownFrame)
         takeInFrame();
     // A window manager places the window as it frames it.
-    if (frame->framed) {
-        const QPoint wanted = framePlaceInPixels(*screen, frame->rect.size());
-        if (frame->rect.topLeft() == wanted) {
-            ++m_placedChecksInARow;
-        } else {
-            m_placedChecksInARow = 0;
-            if (m_placingMovesLeft > 0) {
-                --m_placingMovesLeft;
-                moveFrameOnServer(*handle, wanted);
-            }
-        }
-    }
-    if (m_placedChecksInARow < placedChecks && --m_placingChecksLeft > 0)
+    const QPoint wanted = framePlaceInPixels(*screen, frame->rect.size());
+    const PlacingCheck::Step step =
+        frame->framed ? m_placingCheck.framed(frame->rect, wanted) : m_placingCheck.unframed();
+    if (step.move)
+        moveFrameOnServer(*handle, wanted);
+    if (!step.done)
         return;
     m_placingTimer->stop();
     // Placed with the frame a window manager gave it, the window is the user's to move.
