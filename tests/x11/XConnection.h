@@ -177,6 +177,7 @@ public:
         XSetInputFocus(display(), window, RevertToNone, CurrentTime);
         XSync(display(), False);
     }
+    void giveKeyboardTo(const QWidget& window) { giveKeyboardTo(idOf(window)); }
     bool keyboardIsWith(::Window window) const { return xlookups::inputFocus(display()) == window; }
     // Activates window as the user's window manager does at Alt+Tab, or as the test acts as one
     // where none runs.
@@ -184,7 +185,7 @@ public:
         if (hasWindowManager())
             sendActivationRequest(window, Asker::User);
         else
-            giveKeyboardTo(idOf(window));
+            giveKeyboardTo(window);
     }
     // Announces the test as the running window manager, through window, as one does; or no longer.
     void announceWindowManager(::Window window) {
