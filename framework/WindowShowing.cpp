@@ -192,9 +192,13 @@ void Window::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // A window that a window manager activates, on a click on its title bar say, comes
         // forward as one that the program brings forward: a floating window that belongs to
-        // another window stops asking to stay above it.
+        // another window stops asking to stay above it. It is not raised here: a window manager
+        // that gives the keyboard to a window raised over its owner (xfwm4) would answer each
+        // activation with the next, between the window and the one that belongs to it, for
+        // seconds on a busy machine; the check of how the windows stand raises it, a limited
+        // number of times, where the window manager left it behind.
         dispatch("a window brought forward by the window system",
-                 [this] { stacking::raiseInFront(*this); });
+                 [this] { stacking::takeInFront(*this); });
         stacking::putRightSoon(stacking::Change::ByWindowSystem);
         stacking::moveToFront(*this);
         dispatch("a window's Activate event", [this] { eventActivate(); });

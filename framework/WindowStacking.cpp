@@ -69,8 +69,22 @@ bool isTheOnlyVisible(const Window& window) {
 }
 
 void raiseInFront(Window& window) {
+    // Asking to stay above first, so that the raise takes it above the windows that ask it too.
     keepAbove(window, true);
     window.raise();
+    const std::vector<Window*> above = takeInFront(window);
+    // A window manager keeps the windows that belong to a window, and the floating windows that
+    // ask it to, above that window; without one, the program does. Raising them under one would
+    // only have some window managers give the raised window the keyboard (xfwm4 does). Asked of
+    // the server only when there is something to raise.
+    if (above.empty() || windowManagerRuns())
+        return;
+    for (auto other = above.rbegin(); other != above.rend(); ++other)
+        (*other)->raise();
+}
+
+std::vector<Window*> takeInFront(Window& window) {
+    keepAbove(window, true);
     // A floating window that belongs to another window stays where it is, and lets a window
     // manager stack it among the others: the window brought forward, which the user asked for
     // or clicked, stands above it.
@@ -85,18 +99,11 @@ void raiseInFront(Window& window) {
         if ((belongsHere && other->isFloating()) || (owner && owner == handle))
             above.push_back(other);
     }
-    // A window manager keeps the windows that belong to a window, and the floating windows that
-    // ask it to, above that window; without one, the program does. Raising them under one would
-    // only have some window managers give the raised window the keyboard (xfwm4 does). Asked of
-    // the server only when there is something to raise.
-    if (above.empty() || windowManagerRuns())
-        return;
     // They keep their order, from the back forwards, and the floating ones come last, as they ask
     // to stay above the rest.
     std::stable_partition(above.begin(), above.end(),
                           [](const Window* other) { return other->isFloating(); });
-    for (auto other = above.rbegin(); other != above.rend(); ++other)
-        (*other)->raise();
+    return above;
 }
 
 bool belongToFullScreenWindow(Window& window) {

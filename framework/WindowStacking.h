@@ -31,6 +31,10 @@ bool isTheOnlyVisible(const Window& window);
 // belong to another window stop asking the window manager to stay above the rest until their own
 // window comes forward again.
 void raiseInFront(Window& window);
+// The same without raising anything, for a window that the window system brought forward itself;
+// returns the windows that the program keeps above it where no window manager does, from the back
+// forwards.
+std::vector<Window*> takeInFront(Window& window);
 
 // Makes window, about to be shown or shown again, belong to the full-screen window on screen,
 // unless it is that window or no such window is on screen. Answers true when it did not belong
