@@ -75,13 +75,15 @@ if [[ -n $monitors ]]; then
 fi
 
 if [[ -n $manager ]]; then
-    # In a home of its own, so that nothing it keeps lands in the real one.
+    # In a home of its own, so that nothing it keeps lands in the real one; without the
+    # accessibility bridge, whose bus a busy machine can keep a GTK window manager (xfwm4) waiting
+    # for until it gives up, 25 s later.
     home=$work/home
     mkdir -p "$home"
     manager_command=()
     window_manager_command "$manager" "$home" || exit 2
     HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
-        setsid "${manager_command[@]}" >"$work/manager.log" 2>&1 &
+        NO_AT_BRIDGE=1 setsid "${manager_command[@]}" >"$work/manager.log" 2>&1 &
     manager_process=$!
 fi
 
