@@ -32,8 +32,8 @@ bool isTheOnlyVisible(const Window& window);
 // window comes forward again.
 void raiseInFront(Window& window);
 // The same without raising anything, for a window that the window system brought forward itself;
-// returns the windows that the program keeps above it where no window manager does, from the back
-// forwards.
+// returns the windows that the program keeps above it where no window manager does, front to
+// back.
 std::vector<Window*> takeInFront(Window& window);
 
 // Makes window, about to be shown or shown again, belong to the full-screen window on screen,
