@@ -8,8 +8,8 @@ using framework::PlacingCheck;
 
 namespace {
 
-// A window manager seen through the looks: the frame where it lies now, and what it does with a
-// move that the program asks for, as each look's answer to it.
+// The program's looks at a window whose frame each test moves as its window manager would, and the
+// looks at which the program asked for a move.
 struct Looks {
     QRect frame;
     // Where the rule puts a frame of a given size: centred on a 1280 x 774 area.
@@ -21,7 +21,7 @@ struct Looks {
     std::vector<int> moves; // the looks that asked for a move
     int look = 0;
 
-    Looks(const QRect& start) : frame(start) { check.restart(); }
+    explicit Looks(const QRect& start) : frame(start) { check.restart(); }
     // One look; returns whether the looks are done.
     bool next() {
         const PlacingCheck::Step step = check.framed(frame, wanted(frame.size()));
