@@ -13,8 +13,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <utility>
-
 namespace framework::keyboard {
 namespace {
 
@@ -25,9 +23,9 @@ constexpr int secondCheckMs = 1000;
 // How often the program gives the keyboard back between two of the user's inputs: a window
 // manager that takes it away again each time is let be rather than fought.
 constexpr int correctionsPerInput = 4;
-// How long after the user's click the window clicked keeps the keyboard from the window clicked
-// before it, should the window system give it that one: a busy window manager may activate a
-// window clicked only once the user has clicked the next.
+// How long after the user's click the window clicked keeps the keyboard from another of the
+// program's windows that the window system gives it to: a busy window manager may activate a
+// window clicked before only once the user has clicked the next.
 constexpr int clickHoldsMs = 1000;
 
 struct State {
@@ -36,9 +34,7 @@ struct State {
     int checksLeft = 0;
     int corrections = 0;
     bool clicked = false;
-    // The windows of the program that the user clicked last and before, and since when.
-    QPointer<Window> clickedLast;
-    QPointer<Window> clickedBefore;
+    // Since the user's last click on a window of the program.
     QElapsedTimer sinceClick;
 };
 
@@ -125,7 +121,6 @@ void setOwner(Window& window, Occasion occasion) {
     state().owner = &window;
     if (occasion == Occasion::Click) {
         state().clicked = true;
-        state().clickedBefore = std::exchange(state().clickedLast, &window);
         state().sinceClick.start();
         noteUserInput();
     }
@@ -141,8 +136,8 @@ Window* owner() {
 
 void takeFromWindowSystem(const QWindow& handle) {
     const State& s = state();
-    if (s.owner && s.owner->windowHandle() != &handle && s.clickedBefore &&
-        s.clickedBefore->windowHandle() == &handle && !s.sinceClick.hasExpired(clickHoldsMs))
+    if (s.owner && s.owner->windowHandle() != &handle && s.sinceClick.isValid() &&
+        !s.sinceClick.hasExpired(clickHoldsMs))
         return;
     for (Window* window : stacking::windows()) {
         if (window->windowHandle() == &handle && isOnScreen(*window) && !refuses(handle)) {

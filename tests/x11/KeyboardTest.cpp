@@ -174,8 +174,6 @@ TEST(KeyboardOnX11, TheWindowClickedLastKeepsTheKeyboardFromALateWindowManager) 
     windows.asked.showWindow();
     ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.asked); })) << x.keyboardName();
     QTest::qWait(settleMs);
-    x.click(x.clientRect(windows.asked).center());
-    QTest::qWait(settleMs);
 
     x.click(emptyPlaceOf(x, windows.full));
     ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.full); })) << x.keyboardName();
