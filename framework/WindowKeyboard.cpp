@@ -7,7 +7,6 @@
 #include "framework/X11Display.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -23,10 +22,6 @@ constexpr int secondCheckMs = 1000;
 // How often the program gives the keyboard back between two of the user's inputs: a window
 // manager that takes it away again each time is let be rather than fought.
 constexpr int correctionsPerInput = 4;
-// How long after the user's click the window clicked keeps the keyboard from another of the
-// program's windows that the window system gives it to: a busy window manager may activate a
-// window clicked before only once the user has clicked the next.
-constexpr int clickHoldsMs = 1000;
 
 struct State {
     QPointer<Window> owner;
@@ -34,8 +29,6 @@ struct State {
     int checksLeft = 0;
     int corrections = 0;
     bool clicked = false;
-    // Since the user's last click on a window of the program.
-    QElapsedTimer sinceClick;
 };
 
 State& state() {
@@ -121,7 +114,6 @@ void setOwner(Window& window, Occasion occasion) {
     state().owner = &window;
     if (occasion == Occasion::Click) {
         state().clicked = true;
-        state().sinceClick.start();
         noteUserInput();
     }
     checkSoon();
@@ -135,10 +127,6 @@ Window* owner() {
 }
 
 void takeFromWindowSystem(const QWindow& handle) {
-    const State& s = state();
-    if (s.owner && s.owner->windowHandle() != &handle && s.sinceClick.isValid() &&
-        !s.sinceClick.hasExpired(clickHoldsMs))
-        return;
     for (Window* window : stacking::windows()) {
         if (window->windowHandle() == &handle && isOnScreen(*window) && !refuses(handle)) {
             state().owner = window;

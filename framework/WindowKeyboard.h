@@ -41,8 +41,7 @@ void setOwner(Window& window, Occasion occasion);
 // hides; null when none is on screen.
 Window* owner();
 // The window system gave the keyboard to window (the server said so, not the program): a window
-// that takes the keyboard owns it from now on, unless the user clicked another window of the
-// program a moment ago, which keeps it.
+// that takes the keyboard owns it from now on.
 void takeFromWindowSystem(const QWindow& window);
 // Something that can move the keyboard happened (a window shown, hidden or given the keyboard):
 // once the server and the window manager have had a moment, and again a while later for a slow

@@ -164,23 +164,6 @@ TEST(KeyboardOnX11, AKeyReachesTheWindowThatTheServerSendsItTo) {
     }
 }
 
-// A busy window manager may give the keyboard to the window that the user clicked before only once
-// the user has clicked the next: the window clicked last keeps it.
-TEST(KeyboardOnX11, TheWindowClickedLastKeepsTheKeyboardFromALateWindowManager) {
-    XConnection x;
-    ASSERT_TRUE(x.isOpen());
-    WindowsOverFullScreen windows;
-    ASSERT_TRUE(cameUp(x, windows));
-    windows.asked.showWindow();
-    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.asked); })) << x.keyboardName();
-    QTest::qWait(settleMs);
-
-    x.click(emptyPlaceOf(x, windows.full));
-    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.full); })) << x.keyboardName();
-    x.giveKeyboardTo(windows.asked);
-    expectKeyboardWith(x, windows.full, "after the window clicked before got it late");
-}
-
 // A keyboard that a window manager left with no window, or parked on a window of its own, goes
 // back to the window that owns it; another program's window keeps it until the user clicks a
 // window of this one, also where a window manager that has gone left its announcement behind.

@@ -177,7 +177,6 @@ public:
         XSetInputFocus(display(), window, RevertToNone, CurrentTime);
         XSync(display(), False);
     }
-    void giveKeyboardTo(const QWidget& window) { giveKeyboardTo(idOf(window)); }
     bool keyboardIsWith(::Window window) const { return xlookups::inputFocus(display()) == window; }
     // Activates window as the user's window manager does at Alt+Tab, or as the test acts as one
     // where none runs.
@@ -185,7 +184,7 @@ public:
         if (hasWindowManager())
             sendActivationRequest(window, Asker::User);
         else
-            giveKeyboardTo(window);
+            giveKeyboardTo(idOf(window));
     }
     // Announces the test as the running window manager, through window, as one does; or no longer.
     void announceWindowManager(::Window window) {
