@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
@@ -91,6 +92,9 @@ const Change changes[] = {
          windows.full.hide();
          windows.full.showWindow();
      }},
+};
+
+const Change clicks[] = {
     {"a window asked for shown, then the floating window and the full-screen window clicked",
      [](XConnection& x, WindowsOverFullScreen& windows) {
          windows.asked.showWindow();
@@ -105,9 +109,12 @@ const Change changes[] = {
 
 // Each change from a fresh start and once more after the others, as the toddler's parent makes
 // them one after another.
-void makeEachChange(XConnection& x, WindowsOverFullScreen& windows) {
+void makeEachChange(XConnection& x, std::span<const Change> made) {
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    expectWindowsRight(x, windows);
     for (int round = 0; round < 2; ++round) {
-        for (const auto& [what, make] : changes) {
+        for (const auto& [what, make] : made) {
             SCOPED_TRACE(std::string(what) + ", round " + std::to_string(round + 1));
             make(x, windows);
             expectWindowsRight(x, windows);
@@ -120,10 +127,12 @@ void makeEachChange(XConnection& x, WindowsOverFullScreen& windows) {
 
 TEST(StackingOnX11, TheWindowsStandRightAfterEveryChange) {
     XConnection x;
-    ASSERT_TRUE(x.isOpen());
-    WindowsOverFullScreen windows;
-    expectWindowsRight(x, windows);
-    makeEachChange(x, windows);
+    makeEachChange(x, changes);
+}
+
+TEST(StackingOnX11, TheWindowsStandRightAfterClicks) {
+    XConnection x;
+    makeEachChange(x, clicks);
 }
 
 // A panel stands above ordinary windows; the full-screen window covers it all the same, also with
@@ -174,7 +183,6 @@ TEST(StackingOnX11, AStaleWindowManagerAnnouncementLeavesTheStackingToTheProgram
     if (x.hasWindowManager())
         GTEST_SKIP() << "only without a window manager";
     const XConnection::OwnWindow stale = x.announceStaleWindowManager();
-    WindowsOverFullScreen windows;
-    expectWindowsRight(x, windows);
-    makeEachChange(x, windows);
+    makeEachChange(x, changes);
+    makeEachChange(x, clicks);
 }
