@@ -30,16 +30,25 @@ done
 work=$(mktemp -d)
 server=
 manager_process=
+# Ends process (with its process group when it leads one): asked first, killed when it has not
+# ended 5 s later, so that a window manager or server that hangs as it ends never holds up the run.
+end() {
+    local process=$1 killer
+    kill -- "-$process" 2>/dev/null || kill "$process" 2>/dev/null || true
+    (sleep 5 && { kill -KILL -- "-$process" 2>/dev/null || kill -KILL "$process"; }) \
+        >/dev/null 2>&1 &
+    killer=$!
+    wait "$process" 2>/dev/null || true
+    kill "$killer" 2>/dev/null || true
+}
 finish() {
     local process
     # A window manager in a D-Bus session of its own leads a process group: the bus goes with it.
     if [[ -n $manager_process ]]; then
-        kill -- "-$manager_process" 2>/dev/null || kill "$manager_process" 2>/dev/null || true
-        wait "$manager_process" 2>/dev/null || true
+        end "$manager_process"
     fi
     for process in $server; do
-        kill "$process" 2>/dev/null || true
-        wait "$process" 2>/dev/null || true
+        end "$process"
     done
     rm -rf "$work"
 }
