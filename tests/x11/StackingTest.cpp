@@ -137,8 +137,7 @@ TEST(StackingOnX11, TheWindowsStandRightAfterClicks) {
 
 // A panel stands above ordinary windows; the full-screen window covers it all the same, also with
 // the floating window up, whichever came up first (xfwm4 left a panel over the full-screen window
-// when the floating window had come up before it), except while a window asked for is up, which
-// keeps the keyboard.
+// when the floating window had come up before it).
 TEST(StackingOnX11, TheFullScreenWindowStandsAboveAPanel) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -157,15 +156,34 @@ TEST(StackingOnX11, TheFullScreenWindowStandsAboveAPanel) {
         }
         const auto aboveThePanel = [&] { return x.standsAbove(windows.full, panel); };
         EXPECT_TRUE(waitFor(aboveThePanel)) << x.screenStackingNames();
-        for (const auto& [what, make] : changes) {
-            SCOPED_TRACE(what);
-            make(x, windows);
-            QTest::qWait(settleMs);
-            EXPECT_TRUE(aboveThePanel()) << x.screenStackingNames();
-            windows.asked.hide();
+        for (const std::span<const Change> made :
+             {std::span<const Change>(changes), std::span<const Change>(clicks)}) {
+            for (const auto& [what, make] : made) {
+                SCOPED_TRACE(what);
+                make(x, windows);
+                QTest::qWait(settleMs);
+                EXPECT_TRUE(aboveThePanel()) << x.screenStackingNames();
+                windows.asked.hide();
+            }
         }
-        // A window asked for keeps the keyboard while it is up, whatever the window manager does
-        // with the panel meanwhile (xfwm4 lets it over the full-screen window then).
+    }
+}
+
+// A window asked for keeps the keyboard while it is up, whatever the window manager does with a
+// panel meanwhile (xfwm4 lets it over the full-screen window then, and the program must not take
+// the keyboard back to put the full-screen window above it).
+TEST(StackingOnX11, AWindowAskedForKeepsTheKeyboardBesideAPanel) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    const XConnection::OwnWindow panel = x.createPanel();
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(panel); }));
+    for (const auto order :
+         {x11_tests::ShowOrder::FullScreenFirst, x11_tests::ShowOrder::FloatingFirst}) {
+        SCOPED_TRACE(order == x11_tests::ShowOrder::FloatingFirst ? "the floating window first"
+                                                                  : "the full-screen window first");
+        WindowsOverFullScreen windows(order);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.full));
+        QTest::qWait(settleMs);
         windows.asked.showWindow();
         EXPECT_TRUE(waitFor([&] { return x.hasKeyboard(windows.asked); })) << x.keyboardName();
         QTest::qWait(settleMs);
