@@ -212,9 +212,14 @@ void Window::keepFullScreen() {
         return;
     // Once the change has been handled, and only if it still holds. Qt asks only when its own idea
     // of the state differs, which on X11 may lag behind the window manager's, so the check of how
-    // the windows stand also reads the state from the server.
+    // the windows stand also reads the state from the server. Not while another window owns the
+    // keyboard: a window manager hands the keyboard to a window that it makes full screen, and i3
+    // takes full screen away whenever a window over it is activated, so that a parent's window
+    // would never keep the keyboard; the check asks again once this window owns it.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
+        const Window* keyboardOwner = keyboard::owner();
+        if (isVisible() && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+            (!keyboardOwner || keyboardOwner == this))
             setWindowState(windowState() | Qt::WindowFullScreen);
     });
     stacking::putRightSoon(stacking::Change::ByWindowSystem);

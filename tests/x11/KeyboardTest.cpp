@@ -101,12 +101,17 @@ TEST(KeyboardOnX11, TheKeyboardComesBackToTheFullScreenWindowWhenAWindowAskedFor
     ASSERT_TRUE(cameUp(x, windows));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
-        // Closed once both the server and Qt have the keyboard with it, as a user closes it.
+        // Closed once both the server and Qt have the keyboard with it, as a user closes it, a
+        // moment later: it keeps the keyboard meanwhile (i3 took full screen away from the
+        // full-screen window when the window asked for was activated, and gave it back the
+        // keyboard when that window asked for full screen again).
         windows.asked.showWindow();
         ASSERT_TRUE(waitFor([&] {
             return x.hasKeyboard(windows.asked) &&
                    QGuiApplication::focusWindow() == windows.asked.windowHandle();
         })) << x.keyboardName();
+        QTest::qWait(settleMs);
+        ASSERT_TRUE(x.hasKeyboard(windows.asked)) << "the keyboard is with " << x.keyboardName();
         // A key that the server sent to it just before it closed, which the program reads only
         // once it has closed, reaches the window that gets the keyboard.
         windows.full.keysPressed.clear();
