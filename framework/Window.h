@@ -3,6 +3,7 @@
 #include "framework/placing/PlacingCheck.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -212,6 +213,12 @@ private:
     // most.
     void checkOnScreenSoon(int attemptsLeft);
     void showAgain(int checksLeft);
+    // Shows the window; on X11 a window that the window manager has yet to withdraw after it was
+    // hidden (see awaitsWithdrawalOnX11) is mapped only once it has, or once the wait is over: it
+    // counts as shown meanwhile, but Qt keeps it off the screen.
+    void mapWhenWithdrawn();
+    // Ends the wait of mapWhenWithdrawn, leaving the window hidden.
+    void stopAwaitingWithdrawal();
     Placement* placementOf(QWidget* control);
     // Qt answers a window's shortcuts only while it counts the window active, but the window
     // system can hand keys to a window before that: without a window manager the keys go to the
@@ -238,6 +245,9 @@ private:
     bool m_showPending = false;
     // Hidden by the check that it is on screen, to be shown again by it.
     bool m_reshowPending = false;
+    // Looks, while the window waits to be mapped, whether the window manager has withdrawn it.
+    QTimer* m_withdrawalTimer = nullptr;
+    QElapsedTimer m_withdrawalWait;
     bool m_keepsFullScreen = false;
     // The frame margins that the window was last fitted and placed with.
     QMargins m_knownFrame;

@@ -3,11 +3,11 @@
 # Usage: tools/install-dependencies.sh [--test] [--sanitize]
 #   (none)      what building and running the program needs
 #   --test      also GoogleTest, clang-format, XTest, Xvfb, xrandr and the window managers openbox,
-#               xfwm4, metacity, mutter, kwin, icewm and fluxbox, for ./test.sh
+#               xfwm4, metacity, mutter, kwin, marco, i3, icewm and fluxbox, for ./test.sh
 #   --sanitize  also clang with its sanitizer and libFuzzer libraries, for ./test.sh --sanitize
 #               and tools/fuzz.sh (implies --test)
-#   --window-manager  also openbox, xfwm4, metacity, mutter and kwin with a D-Bus session, icewm,
-#               fluxbox, xfce4-panel, xprop, xdotool, xrandr and ImageMagick, for
+#   --window-manager  also openbox, xfwm4, metacity, mutter, kwin and marco with a D-Bus session,
+#               i3, icewm, fluxbox, xfce4-panel, xprop, xdotool, xrandr and ImageMagick, for
 #               tools/check_windows.sh, tools/check_keys_and_texts.sh,
 #               tools/check_small_screens_and_focus.sh, tools/check_keyboard.sh,
 #               tools/check_monitors.sh and the desktops check
@@ -19,14 +19,16 @@ packages=(
     libespeak-ng-dev espeak-ng-data
     fonts-dejavu-core python3 bible-kjv
 )
-# The X11 tests run under each of these window managers (xfwm4 and metacity in a D-Bus session of
-# their own), and cut the screen into monitors with xrandr.
+# The X11 tests run under each of these window managers (xfwm4, metacity, mutter, kwin and marco in
+# a D-Bus session of their own; marco ends at its start without the MATE settings' schemas), and cut
+# the screen into monitors with xrandr.
 test_packages=(libgtest-dev libgmock-dev clang-format libxtst-dev xvfb xauth x11-xserver-utils
-    openbox xfwm4 metacity mutter kwin-x11 icewm fluxbox dbus-daemon)
+    openbox xfwm4 metacity mutter kwin-x11 marco mate-settings-daemon-common i3-wm icewm
+    fluxbox dbus-daemon)
 # llvm-14 brings llvm-symbolizer, which puts file names and lines into the sanitizers' reports.
 sanitize_packages=(clang-14 libclang-rt-14-dev llvm-14)
-window_manager_packages=(openbox xfwm4 metacity mutter kwin-x11 icewm fluxbox xfce4-panel dbus-daemon
-    x11-utils x11-xserver-utils xdotool imagemagick)
+window_manager_packages=(openbox xfwm4 metacity mutter kwin-x11 marco mate-settings-daemon-common
+    i3-wm icewm fluxbox xfce4-panel dbus-daemon x11-utils x11-xserver-utils xdotool imagemagick)
 for option in "$@"; do
     case $option in
     --test) packages+=("${test_packages[@]}") ;;

@@ -3,10 +3,11 @@
 # tests/x11/run_in_xvfb.sh for the X11 tests): how each window manager is started.
 
 # Sets the array manager_command to the command that starts the window manager $1 (openbox, xfwm4,
-# metacity, mutter, kwin, icewm or fluxbox) in the home folder $2, which it prepares; returns 1,
-# with a complaint, for a manager it does not know. xfwm4, metacity, mutter (GNOME's) and kwin
-# (KDE's) keep their settings behind D-Bus, so each gets a session bus of its own, which goes with
-# it. Their compositors stay off where they can be turned off (mutter always composites): the
+# metacity, mutter, kwin, marco, i3, icewm or fluxbox) in the home folder $2, which it prepares;
+# returns 1, with a complaint, for a manager it does not know. xfwm4, metacity, mutter (GNOME's),
+# kwin (KDE's) and marco (MATE's) keep their settings behind D-Bus, so each gets a session bus of its
+# own, which goes with it. i3, a tiling window manager, is given a configuration of two lines, as
+# without one it would start its configuration wizard. Their compositors stay off where they can be turned off (mutter always composites): the
 # probes read the screen and its damage from the root window, which a compositor's windows would
 # hide.
 # fluxbox's style would set the background through fbsetbg, which leaves fluxbox's process group
@@ -21,6 +22,12 @@ window_manager_command() {
         metacity) manager_command=(dbus-run-session -- metacity --no-composite) ;;
         mutter) manager_command=(dbus-run-session -- mutter --x11 --replace --sm-disable) ;;
         kwin) manager_command=(dbus-run-session -- env KWIN_COMPOSE=N kwin_x11 --replace) ;;
+        marco) manager_command=(dbus-run-session -- marco --no-composite) ;;
+        i3)
+            mkdir -p "$home/i3" &&
+                printf '# i3 config file (v4)\nfont pango:DejaVu Sans Mono 8\n' >"$home/i3/config"
+            manager_command=(i3 -c "$home/i3/config")
+            ;;
         icewm) manager_command=(icewm) ;;
         fluxbox)
             mkdir -p "$home/.fluxbox" && echo 'background: none' >"$home/.fluxbox/overlay"

@@ -23,6 +23,10 @@ namespace {
 // How long after a show a window must be on screen, and how often it is mapped again when not.
 constexpr int onScreenCheckMs = 300;
 constexpr int onScreenAttempts = 3;
+// How often a window shown again looks whether the window manager has taken in its hiding, and how
+// long it waits for that at most: a manager that never says so gets the window mapped all the same.
+constexpr int withdrawalLookMs = 10;
+constexpr int withdrawalWaitMs = 3000;
 } // namespace
 
 void Window::showWindow() {
@@ -83,6 +87,8 @@ void Window::showIfPending() {
 void Window::setVisible(bool visible) {
     m_showPending = false;
     m_reshowPending = false;
+    if (!visible)
+        stopAwaitingWithdrawal();
     // A window waiting to be shown was asked first, so it goes on screen first, behind this one.
     if (visible) {
         for (Window* window : stacking::windows())
@@ -90,6 +96,11 @@ void Window::setVisible(bool visible) {
     }
     const bool hides = !visible && isVisible();
     if (visible) {
+        // A window manager reads the state as it takes the window in; one may have taken full
+        // screen away while the window was shown before (i3 does, when another window is
+        // activated).
+        if (m_keepsFullScreen && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
+            setWindowState(windowState() | Qt::WindowFullScreen);
         m_knownFrame = currentFrameMargins();
         fitOnScreen();
         keyboard::refuseUnlessHeld(*this);
@@ -98,7 +109,10 @@ void Window::setVisible(bool visible) {
             QMainWindow::setVisible(false);
         }
     }
-    QMainWindow::setVisible(visible);
+    if (visible)
+        mapWhenWithdrawn();
+    else
+        QMainWindow::setVisible(false);
     if (visible) {
         stacking::announceOwner(*this);
         // Sees the clicks on every control of the window; installing it again changes nothing.
@@ -132,7 +146,8 @@ void Window::checkOnScreenSoon(int attemptsLeft) {
     QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft] {
         dispatch("a window's check that it is on screen", [this, attemptsLeft] {
             const QWindow* handle = windowHandle();
-            if (!handle || !isVisible() || isMinimized() || !isUnmappedOnX11(*handle))
+            if (!handle || !isVisible() || isMinimized() || m_withdrawalTimer ||
+                !isLetGoOnX11(*handle))
                 return;
             showAgain(attemptsLeft - 1);
         });
@@ -155,7 +170,7 @@ void Window::showAgain(int checksLeft) {
             // Unless the program has shown or hidden it meanwhile.
             if (!std::exchange(m_reshowPending, false))
                 return;
-            QMainWindow::setVisible(true);
+            mapWhenWithdrawn();
             // A window manager may place a window mapped anew by its own rules.
             keepPlacedSoon();
             stacking::announceOwner(*this);
@@ -169,6 +184,56 @@ void Window::showAgain(int checksLeft) {
             checkOnScreenSoon(checksLeft);
         });
     });
+}
+
+void Window::mapWhenWithdrawn() {
+    const QWindow* handle = windowHandle();
+    if (!handle || !windowManagerRuns() || !awaitsWithdrawalOnX11(*handle)) {
+        QMainWindow::setVisible(true);
+        return;
+    }
+    // Shown for the program at once, so that the keyboard and the stacking count it on screen, and
+    // mapped once the window manager has withdrawn it.
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    QMainWindow::setVisible(true);
+    m_withdrawalTimer = new QTimer(this);
+    m_withdrawalWait.start();
+    connect(m_withdrawalTimer, &QTimer::timeout, this, [this] {
+        dispatch("a window shown once the window manager let it go", [this] {
+            // A look already on its way when the wait ended finds nothing to do.
+            if (!m_withdrawalTimer)
+                return;
+            const QWindow* handle = windowHandle();
+            if (handle && awaitsWithdrawalOnX11(*handle) &&
+                !m_withdrawalWait.hasExpired(withdrawalWaitMs))
+                return;
+            stopAwaitingWithdrawal();
+            QMainWindow::setVisible(true);
+            // What its show told the window manager before, it tells it now that it takes the
+            // window in: whom it belongs to, and whom the windows that came up meanwhile belong to
+            // (openbox stacks a window that belongs to one it does not hold among the others).
+            stacking::announceOwner(*this);
+            stacking::reclaimWindowsOf(*this);
+            keepPlacedSoon();
+            checkOnScreenSoon(onScreenAttempts);
+            stacking::putRightSoon(stacking::Change::ByProgram);
+        });
+    });
+    m_withdrawalTimer->start(withdrawalLookMs);
+}
+
+void Window::stopAwaitingWithdrawal() {
+    if (!m_withdrawalTimer)
+        return;
+    QTimer* timer = std::exchange(m_withdrawalTimer, nullptr);
+    timer->stop();
+    timer->deleteLater();
+    // Hidden for Qt while it does not show on screen yet, which leaves the server alone: shown
+    // again, it is mapped.
+    if (testAttribute(Qt::WA_DontShowOnScreen)) {
+        QMainWindow::setVisible(false);
+        setAttribute(Qt::WA_DontShowOnScreen, false);
+    }
 }
 
 void Window::minimise() {

@@ -201,14 +201,30 @@ std::optional<QRect> serverClientRect(const QWindow& window) {
     return x11::rectOnScreen(display, idOf(window));
 }
 
-bool isUnmappedOnX11(const QWindow& window) {
+bool isLetGoOnX11(const QWindow& window) {
     Display* display = x11::display();
     if (!display || !window.handle())
         return false;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, idOf(window), &attributes) == 0)
         return false;
-    return attributes.map_state == IsUnmapped;
+    return attributes.map_state == IsUnmapped &&
+           x11::topLevelOf(display, idOf(window)) == idOf(window);
+}
+
+bool awaitsWithdrawalOnX11(const QWindow& window) {
+    Display* display = x11::display();
+    if (!display || !window.handle())
+        return false;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, idOf(window), &attributes) == 0 ||
+        attributes.map_state != IsUnmapped)
+        return false;
+    // WM_STATE holds the state first: withdrawn, normal or iconic.
+    constexpr unsigned long withdrawn = 0;
+    const std::vector<unsigned long> state = x11::listProperty(
+        display, idOf(window), "WM_STATE", XInternAtom(display, "WM_STATE", False));
+    return !state.empty() && state.front() != withdrawn;
 }
 
 bool windowManagerRuns() {

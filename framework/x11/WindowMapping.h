@@ -11,10 +11,19 @@ class QWindow;
 
 namespace framework {
 
-// Whether the X server holds window unmapped: neither on screen nor iconified by a window
-// manager, as a window that the manager has let go is. False where that cannot be told: on
-// another platform, or for a window without its native window yet.
-bool isUnmappedOnX11(const QWindow& window);
+// Whether the X server holds window unmapped and outside any window manager's frame, as a window
+// that the manager has let go is; a window that a busy manager has taken into its frame but not
+// shown yet is not let go. False where that cannot be told: on another platform, or for a window
+// without its native window yet.
+bool isLetGoOnX11(const QWindow& window);
+
+// Whether the window manager has yet to take in that the program hid window: the window is
+// unmapped, but its WM_STATE still says that the manager holds it. A manager takes in a hiding by
+// withdrawing the window, which removes WM_STATE or marks it withdrawn, and removes the window's
+// state (_NET_WM_STATE) too: a window mapped again before that is taken for the one it still holds,
+// and loses the state that it was mapped with. False off X11 and for a window without its native
+// window yet.
+bool awaitsWithdrawalOnX11(const QWindow& window);
 
 // Whether a window manager runs on the X server: it announces itself on the root window through a
 // window of its own that still exists. False off X11.

@@ -40,9 +40,12 @@ std::string describe(const QRect& rect) {
            std::to_string(rect.width()) + " x " + std::to_string(rect.height());
 }
 
-// The full-screen window covers its monitor, inside and frame alike.
+// The full-screen window covers its monitor, inside and frame alike, as far as they show: marco
+// at times announces the extents of the frame that the window had before it went full screen, which
+// then lies off the screen around it.
 bool coversMonitor(const XConnection& x, const QWidget& full) {
-    return x.clientRect(full) == x.mainMonitor() && x.frameRect(full) == x.mainMonitor();
+    return x.clientRect(full) == x.mainMonitor() &&
+           x.frameRect(full).intersected(x.screenRect()) == x.mainMonitor();
 }
 
 // Waits for the windows to stand as they should and checks that they stand so again once the

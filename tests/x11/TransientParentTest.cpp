@@ -91,6 +91,21 @@ TEST(TransientParentOnX11, AFullScreenWindowLetGoComesBackWithItsFloatingWindow)
     EXPECT_TRUE(windows.floating.isVisible());
 }
 
+// A window that a busy window manager has taken into its frame but not shown yet is the manager's
+// to show: mapped again by the program meanwhile, it would come and go under the manager.
+TEST(TransientParentOnX11, AFullScreenWindowInAFrameNotShownYetIsLeftToTheWindowManager) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    FloatingOverFullScreen windows;
+    syncProgramsConnection();
+    x.takeIntoUnshownFrame(windows.full);
+
+    // Longer than the program goes on checking that the window is on screen.
+    QTest::qWait(1500);
+    EXPECT_FALSE(x.isMappedInItsParent(windows.full));
+    EXPECT_TRUE(windows.full.isVisible());
+}
+
 // Qt tells the server whom a window of the normal kind belongs to not at all, and takes it away at
 // every map: a window asked for over the full-screen window that the server holds unmapped shortly
 // after its show is mapped again and announced as the full-screen window's own once more.

@@ -56,6 +56,23 @@ public:
         XSync(display(), False);
     }
 
+    // As a busy window manager that has taken window into a frame of its own and not shown it
+    // yet. The frame goes with the connection, and the window back to the root window.
+    void takeIntoUnshownFrame(const QWidget& window) {
+        const ::Window frame =
+            XCreateSimpleWindow(display(), DefaultRootWindow(display()), 0, 0, 100, 100, 0, 0, 0);
+        XAddToSaveSet(display(), idOf(window));
+        XReparentWindow(display(), idOf(window), frame, 0, 0);
+        XUnmapWindow(display(), idOf(window));
+        XSync(display(), False);
+    }
+    // Whether window is mapped within its parent, whether or not that is on screen.
+    bool isMappedInItsParent(const QWidget& window) const {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display(), idOf(window), &attributes) != 0 &&
+               attributes.map_state != IsUnmapped;
+    }
+
     // Where the window's inside lies on the screen, as the server has it.
     QRect clientRect(const QWidget& window) const {
         return xlookups::rectOnScreen(display(), idOf(window));
@@ -134,6 +151,14 @@ public:
                 names += (names.empty() ? "" : ", ") + name;
         }
         return names;
+    }
+
+    // Whether the window manager holds window full screen, as its state on the server says.
+    bool isFullScreen(const QWidget& window) const {
+        const std::vector<unsigned long> states =
+            xlookups::property(display(), idOf(window), "_NET_WM_STATE");
+        const Atom fullScreen = XInternAtom(display(), "_NET_WM_STATE_FULLSCREEN", False);
+        return std::find(states.begin(), states.end(), fullScreen) != states.end();
     }
 
     // Whether the keyboard goes to window or to a window inside it.
@@ -304,6 +329,8 @@ public:
         });
     }
 
+    // The whole screen, all monitors, in the server's pixels.
+    QRect screenRect() const { return xlookups::screenRect(display()); }
     // The main monitor, in the server's pixels, as Qt takes it.
     QRect mainMonitor() const { return xlookups::mainMonitor(display()).rect; }
     // The part of the main monitor that the window manager leaves to windows, its panels taken

@@ -4,7 +4,8 @@
 # display itself (-displayfd), so that runs side by side, and other X servers on the machine, never
 # meet; it listens only on its local socket. A server that does not start fails the run; the test
 # program itself waits for the window manager to announce itself (BOPPLET_X11_WINDOW_MANAGER names
-# it).
+# it; BOPPLET_X11_WINDOW_MANAGER_GROUP is the process group it leads, which a test stops for a
+# moment to play a window manager that a busy machine holds up).
 # Usage: run_in_xvfb.sh [--window-manager NAME] [--screen WIDTHxHEIGHT] [--monitors]
 #                       PROGRAM [ARGUMENT...]
 #   --screen    the screen's size, 1280x800 by default
@@ -97,7 +98,8 @@ if [[ -n $manager ]]; then
 fi
 
 status=0
-QT_QPA_PLATFORM=xcb BOPPLET_X11_WINDOW_MANAGER=$manager "$@" || status=$?
+QT_QPA_PLATFORM=xcb BOPPLET_X11_WINDOW_MANAGER=$manager BOPPLET_X11_WINDOW_MANAGER_GROUP=$manager_process \
+    "$@" || status=$?
 if ((status != 0)) && [[ -n $manager ]]; then
     echo "What $manager said:" >&2
     cat "$work/manager.log" >&2
