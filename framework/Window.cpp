@@ -308,6 +308,8 @@ bool Window::event(QEvent* event) {
                     takeInFrame();
             });
         });
+    if (event->type() == QEvent::Move && m_placedFrame && isVisible())
+        noteMoveSoon();
     return handled;
 }
 

@@ -61,7 +61,9 @@ public:
     // or against its right edge with the frame's top at top from the screen's top. A window
     // manager frames a window only once it is on screen, may place it by its own rules as it maps
     // it, or move it after the program placed it: a window shown is placed so again until it has
-    // stood there, framed, for a moment; after that it stays where the user puts it.
+    // stood there, framed, for a moment, and so again each time it is mapped or framed anew (a
+    // window manager places a window mapped anew by its own rules), until the user moves it; after
+    // that it stays where the user puts it.
     void centreOnScreen();
     void placeAtRightEdge(int top);
     // Whether the window's content scrolls: a window that is not resizable and too large for its
@@ -192,9 +194,14 @@ private:
     // Looks at a window placed by a rule on the X server every little while once it is shown, and
     // places it again while it stands elsewhere, a few times at most, until it has stood where
     // the rule puts it, framed, for a few looks in a row, or the while is over. Under a window
-    // manager it is then the user's to move.
+    // manager it is then the user's to move; the rule holds for the next time the window is mapped
+    // or framed anew until the user moves it, or drops at once when the window manager kept the
+    // window elsewhere.
     void keepPlacedSoon();
     void keepPlaced();
+    // A move of a window that stood where its rule put it, shown in the frame it was placed with,
+    // that leaves it elsewhere is the user's: the rule no longer holds.
+    void noteMoveSoon();
     // Without a window manager, a full-screen window covers the monitor exactly, in pixels.
     void fillMonitorInPixels();
     // Once the window manager has framed the window, or framed it anew: fits it and places it
@@ -252,11 +259,14 @@ private:
     // The frame margins that the window was last fitted and placed with.
     QMargins m_knownFrame;
     // Where the window goes, by the screen, its available area and the window's size with the
-    // frame, in points or in the window system's pixels, until it has been placed with the frame
-    // a window manager gave it (see keepPlacedSoon); empty after that, or without a rule.
+    // frame, in points or in the window system's pixels, until the user moves it, or a window
+    // manager keeps it elsewhere (see keepPlacedSoon); empty after that, or without a rule.
     std::function<QPoint(const QRect& screen, const QRect& area, const QSize& frameSize,
                          qreal pixelsPerPoint)>
         m_placing;
+    // Where the frame stood, in the window system's pixels, when the program last saw the window
+    // placed by its rule under a window manager and stopped looking; empty while it looks.
+    std::optional<QPoint> m_placedFrame;
     // Drives keepPlaced() while a window placed by a rule settles; made at the first show.
     QTimer* m_placingTimer = nullptr;
     PlacingCheck m_placingCheck;

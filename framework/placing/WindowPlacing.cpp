@@ -112,6 +112,7 @@ void Window::placeInPixels(const QScreen& screen) {
 void Window::keepPlacedSoon() {
     if (!m_placing || !x11::onX11())
         return;
+    m_placedFrame.reset();
     m_placingCheck.restart();
     if (!m_placingTimer) {
         m_placingTimer = new QTimer(this);
@@ -145,9 +146,31 @@ void Window::keepPlaced() {
     if (!step.done)
         return;
     m_placingTimer->stop();
-    // Placed with the frame a window manager gave it, the window is the user's to move.
-    if (windowManagerRuns())
+    if (!windowManagerRuns())
+        return;
+    // Placed with the frame a window manager gave it, the window is the user's to move; a window
+    // manager that kept it elsewhere is not fought. One that has not framed it yet, busy, frames it
+    // later, and it is looked at again then (see takeInFrame).
+    if (frame->framed && frame->rect.topLeft() == wanted)
+        m_placedFrame = wanted;
+    else if (frame->framed)
         m_placing = nullptr;
+}
+
+void Window::noteMoveSoon() {
+    // Once the event loop turns: a window shown or framed anew by then is being placed again.
+    QTimer::singleShot(0, this, [this] {
+        dispatch("a window moved by the user", [this] {
+            const QWindow* handle = windowHandle();
+            if (!m_placedFrame || !handle || !isVisible() || currentFrameMargins() != m_knownFrame)
+                return;
+            const std::optional<ServerFrame> frame = serverFrame(*handle);
+            if (!frame || !frame->framed || frame->rect.topLeft() == *m_placedFrame)
+                return;
+            m_placing = nullptr;
+            m_placedFrame.reset();
+        });
+    });
 }
 
 void Window::fillMonitorInPixels() {
@@ -208,6 +231,10 @@ void Window::takeInFrame() {
     // once it has been seen to stand there (see keepPlacedSoon).
     if (!m_knownFrame.isNull() && !x11::onX11())
         m_placing = nullptr;
+    // A window framed anew once the program stopped looking is looked at again: a busy window
+    // manager may not let it stand where it was placed.
+    if (m_placingTimer && !m_placingTimer->isActive())
+        keepPlacedSoon();
     bringDefaultButtonIntoView();
 }
 

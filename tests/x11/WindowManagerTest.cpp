@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -182,8 +183,11 @@ TEST(WindowsOnX11, TheFullScreenWindowFillsTheMainMonitor) {
 // A window manager frames a window once it is on screen, may place it by rules of its own as it
 // maps it, and may move it after the program placed it: the floating window still ends at the
 // available area's right edge and the window asked for stands in its middle, each with its frame,
-// as does a window that can be resized, centred before it was first shown. Panels take their
-// share of the screen in the server's pixels, also where Qt scales.
+// as does a window that can be resized, centred before it was first shown; and so again when the
+// program maps them anew once it has seen them placed, as its check that they are on screen does
+// when it takes a busy window manager for one that let them go (mutter then frames each a title
+// bar off its place). Panels take their share of the screen in the server's pixels, also where Qt
+// scales.
 TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -197,7 +201,7 @@ TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
     const int floatingTop =
         x.mainMonitor().top() + qRound(WindowsOverFullScreen::floatingTop * pixelsPerPoint());
     const auto framed = [&](const QWidget& window) {
-        return !x.hasWindowManager() || x.isFramed(window);
+        return x.isMapped(window) && (!x.hasWindowManager() || x.isFramed(window));
     };
     // A window manager may announce its panels only a moment after it has started.
     const auto inTheMiddle = [&](const QWidget& window) {
@@ -215,15 +219,30 @@ TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
     const auto lying = [&] {
         return whereTheyLie(x, {&windows.floating, &windows.asked, &resizable});
     };
-    EXPECT_TRUE(waitFor(placed)) << lying();
-    // And stay so once the window manager is done.
-    QTest::qWait(settleMs);
-    EXPECT_TRUE(atTheRightEdge(windows.floating)) << lying();
-    EXPECT_TRUE(inTheMiddle(windows.asked)) << lying();
-    EXPECT_TRUE(inTheMiddle(resizable)) << lying();
+    const std::initializer_list<framework::Window*> all = {&windows.floating, &windows.asked,
+                                                           &resizable};
+    for (const char* when : {"shown", "mapped anew once placed"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "mapped anew once placed") {
+            QTest::qWait(placedMs);
+            for (framework::Window* window : all)
+                window->showAgain();
+            ASSERT_TRUE(waitFor([&] {
+                return std::none_of(all.begin(), all.end(),
+                                    [&](const QWidget* window) { return x.isMapped(*window); });
+            })) << "the windows are taken off the screen first";
+        }
+        EXPECT_TRUE(waitFor(placed)) << lying();
+        // And stay so once the window manager is done.
+        QTest::qWait(settleMs);
+        EXPECT_TRUE(atTheRightEdge(windows.floating)) << lying();
+        EXPECT_TRUE(inTheMiddle(windows.asked)) << lying();
+        EXPECT_TRUE(inTheMiddle(resizable)) << lying();
+    }
 }
 
-// Once placed, a window is the user's to move: the program does not put it back.
+// Once placed, a window is the user's to move: the program does not put it back, also not when
+// it maps the window anew.
 TEST(WindowsOnX11, AWindowPlacedStaysWhereTheUserMovesIt) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -246,6 +265,14 @@ TEST(WindowsOnX11, AWindowPlacedStaysWhereTheUserMovesIt) {
         << whereTheyLie(x, {&floating});
     QTest::qWait(settleMs);
     EXPECT_TRUE(x.clientRect(floating).topLeft() == moved)
+        << "moved to " << moved.x() << "," << moved.y() << "; " << whereTheyLie(x, {&floating});
+
+    floating.showAgain();
+    ASSERT_TRUE(waitFor([&] { return !x.isMapped(floating); }));
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(floating) && x.isFramed(floating); }))
+        << whereTheyLie(x, {&floating});
+    QTest::qWait(settleMs);
+    EXPECT_NE(x.frameRect(floating).right(), x.availableArea().right())
         << "moved to " << moved.x() << "," << moved.y() << "; " << whereTheyLie(x, {&floating});
 }
 
