@@ -5,6 +5,7 @@
 // window managers give a window that they map, or raise over its owner, the keyboard unless it
 // says that it takes none.
 
+#include "KeyLog.h"
 #include "WindowsOverFullScreen.h"
 
 #include <QGuiApplication>
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include "XConnection.h"
@@ -22,6 +26,7 @@
 
 namespace {
 
+using x11_tests::KeyLog;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
@@ -70,6 +75,20 @@ void expectKeyboardWith(XConnection& x, x11_tests::KeyWindow& full, const char* 
     if (!waitFor([&] { return x.hasKeyboard(windows.floating); }))
         return ::testing::AssertionFailure() << "the keyboard is with " << x.keyboardName();
     return ::testing::AssertionSuccess();
+}
+
+// Waits for the keyboard to come to window, for things to settle, and checks that it is still
+// there and that a key typed reaches it.
+void expectKeyboardStaysWith(XConnection& x, const QWidget& window, const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(window); }))
+        << "the keyboard is with " << x.keyboardName();
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(x.hasKeyboard(window)) << "the keyboard is with " << x.keyboardName();
+    const KeyLog log;
+    x.type(XK_k);
+    EXPECT_TRUE(waitFor([&] { return log.count() > 0; })) << "a key reaches the program";
+    EXPECT_EQ(log.keysOf(window), std::vector<int>{Qt::Key_K}) << "a key reaches it";
 }
 
 } // namespace
@@ -247,4 +266,52 @@ TEST(KeyboardOnX11, TheFloatingWindowRefusesTheKeyboardOnlyWhenAnotherOfTheProgr
     ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.full); })) << x.keyboardName();
     EXPECT_TRUE(waitFor([&] { return !x.acceptsKeyboard(windows.floating); }))
         << "after the full-screen window was activated without a click";
+}
+
+// A window that the window manager activates at the user's asking (Alt+Tab, a click on its title
+// bar) keeps the keyboard, not only until the program next looks where it went: the floating
+// window, which takes the keyboard while it is in another program once the user has clicked it,
+// and the full-screen window after the user clicked the floating window.
+TEST(KeyboardOnX11, AWindowThatTheWindowManagerActivatesKeepsTheKeyboard) {
+    enum class Activated { Floating, FullScreen };
+    enum class By { AltTab, TitleBar };
+    struct Activation {
+        const char* what;
+        Activated activated;
+        By by;
+        std::function<void(XConnection&, WindowsOverFullScreen&)> meanwhile;
+    };
+    const auto toAnotherProgram = [](XConnection& x, WindowsOverFullScreen&) {
+        x.giveKeyboardTo(x.makeWindow());
+        QTest::qWait(settleMs);
+    };
+    const Activation activations[] = {
+        {"the floating window at Alt+Tab from another program", Activated::Floating, By::AltTab,
+         toAnotherProgram},
+        {"the floating window at a click on its title bar from another program",
+         Activated::Floating, By::TitleBar, toAnotherProgram},
+        {"the full-screen window at Alt+Tab from the floating window", Activated::FullScreen,
+         By::AltTab, [](XConnection&, WindowsOverFullScreen&) {}},
+    };
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    for (const auto& [what, activated, by, meanwhile] : activations) {
+        SCOPED_TRACE(what);
+        WindowsOverFullScreen windows;
+        ASSERT_TRUE(cameUp(x, windows));
+        const QWidget& window = activated == Activated::Floating
+                                    ? static_cast<QWidget&>(windows.floating)
+                                    : windows.full;
+        const std::optional<QPoint> titleBar = x.titleBarOf(window);
+        // Without a window manager there is no title bar, and some draw none.
+        if (by == By::TitleBar && !titleBar)
+            continue;
+        ASSERT_TRUE(clickFloating(x, windows));
+        meanwhile(x, windows);
+        if (by == By::TitleBar)
+            x.click(*titleBar);
+        else
+            x.activate(window);
+        expectKeyboardStaysWith(x, window, "once activated");
+    }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,16 @@ public:
         XSendEvent(display(), root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
                    &event);
         XSync(display(), False);
+    }
+
+    // A point on the window's title bar, which a window manager draws above its inside; nothing
+    // where it draws none (kwin without a decoration).
+    std::optional<QPoint> titleBarOf(const QWidget& window) const {
+        const QRect frame = frameRect(window);
+        const QRect client = clientRect(window);
+        if (frame.top() >= client.top())
+            return std::nullopt;
+        return QPoint(frame.left() + frame.width() / 3, (frame.top() + client.top()) / 2);
     }
 
     // A key pressed and let go, as a user's.
