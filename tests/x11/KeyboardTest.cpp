@@ -194,7 +194,8 @@ TEST(KeyboardOnX11, TheKeyboardGoesBackToItsOwnerUnlessAnotherProgramHasIt) {
 
     for (const auto& [name, holder] :
          {std::pair{"no window", ::Window(None)},
-          std::pair{"the window under the pointer", ::Window(PointerRoot)}}) {
+          std::pair{"the window under the pointer", ::Window(PointerRoot)},
+          std::pair{"the root window", x.rootWindow()}}) {
         x.giveKeyboardTo(holder);
         expectKeyboardWith(x, windows.full, name);
     }

@@ -173,12 +173,13 @@ public:
         return window;
     }
     // As a window manager or another program that takes the keyboard: to window, to no window
-    // (None) or to the window under the pointer (PointerRoot).
+    // (None), to the window under the pointer (PointerRoot) or to the root window (rootWindow()).
     void giveKeyboardTo(::Window window) {
         XSetInputFocus(display(), window, RevertToNone, CurrentTime);
         XSync(display(), False);
     }
     bool keyboardIsWith(::Window window) const { return xlookups::inputFocus(display()) == window; }
+    ::Window rootWindow() const { return root(); }
     // Activates window as the user's window manager does at Alt+Tab, or as the test acts as one
     // where none runs.
     void activate(const QWidget& window) {
