@@ -216,7 +216,8 @@ TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
     EXPECT_TRUE(inTheMiddle(resizable)) << lying();
 }
 
-// Once placed, a window is the user's to move: the program does not put it back.
+// Once placed, a window is the user's to move: the program does not put it back, also when it shows
+// it again, as each new message shows the messages window.
 TEST(WindowsOnX11, AWindowPlacedStaysWhereTheUserMovesIt) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -237,9 +238,14 @@ TEST(WindowsOnX11, AWindowPlacedStaysWhereTheUserMovesIt) {
     x.moveAsTheUser(floating, moved);
     ASSERT_TRUE(waitFor([&] { return x.clientRect(floating).topLeft() == moved; }))
         << whereTheyLie(x, {&floating});
-    QTest::qWait(settleMs);
-    EXPECT_TRUE(x.clientRect(floating).topLeft() == moved)
-        << "moved to " << moved.x() << "," << moved.y() << "; " << whereTheyLie(x, {&floating});
+    for (const char* when : {"once moved", "shown again"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "shown again")
+            floating.showWindow();
+        QTest::qWait(settleMs);
+        EXPECT_TRUE(x.clientRect(floating).topLeft() == moved)
+            << "moved to " << moved.x() << "," << moved.y() << "; " << whereTheyLie(x, {&floating});
+    }
 }
 
 // A window of a fixed size too tall for the screen is fitted again once the window manager has
