@@ -8,6 +8,8 @@
 #include "KeyLog.h"
 #include "WindowsOverFullScreen.h"
 
+#include "framework/Window.h"
+
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
@@ -314,5 +316,42 @@ TEST(KeyboardOnX11, AWindowThatTheWindowManagerActivatesKeepsTheKeyboard) {
         else
             x.activate(window);
         expectKeyboardStaysWith(x, window, "once activated");
+    }
+}
+
+// With two windows asked for up, the second over the first (the about window asked for from the
+// preferences window), closing the second brings the first forward with the keyboard, rather than
+// handing the keyboard to the full-screen window or the floating window, also when the user
+// clicked the floating window, which then stood in front of the first, before the second came up.
+TEST(KeyboardOnX11, ClosingTheFrontOfTwoWindowsAskedForHandsTheKeyboardToTheOther) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    for (const bool floatingClicked : {false, true}) {
+        SCOPED_TRACE(floatingClicked ? "the floating window clicked first" : "plain");
+        WindowsOverFullScreen windows;
+        framework::Window second;
+        second.setWindowTitle(QStringLiteral("asked for second"));
+        second.setTakesKeyboardWhenShown(true);
+        second.setContentSize(300, 200);
+        second.setResizable(false);
+        second.centreOnScreen();
+        ASSERT_TRUE(cameUp(x, windows));
+        windows.asked.showWindow();
+        ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.asked); })) << x.keyboardName();
+        if (floatingClicked) {
+            ASSERT_TRUE(clickFloating(x, windows));
+        }
+        second.showWindow();
+        ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(second); })) << x.keyboardName();
+        QTest::qWait(settleMs);
+
+        second.hide();
+        const auto inFront = [&] {
+            return x.standsAbove(windows.asked, windows.floating) &&
+                   x.standsAbove(windows.asked, windows.full);
+        };
+        EXPECT_TRUE(waitFor(inFront)) << "from the bottom " << x.screenStackingNames();
+        expectKeyboardStaysWith(x, windows.asked, "after the second closed");
+        EXPECT_TRUE(inFront()) << "from the bottom " << x.screenStackingNames();
     }
 }
