@@ -10,15 +10,21 @@
 
 #include "framework/Window.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -78,6 +84,79 @@ void expectKeyboardWith(XConnection& x, x11_tests::KeyWindow& full, const char* 
         return ::testing::AssertionFailure() << "the keyboard is with " << x.keyboardName();
     return ::testing::AssertionSuccess();
 }
+
+// Holds the X server for a connection of its own, as a busy machine's server can be slow to get to
+// a program's requests: what the test does through it (a key typed, the keyboard handed on) happens
+// at once, while what the program and the window manager ask meanwhile waits until the hold ends.
+// It ends by itself after a while, so that a program that waits for an answer of the server
+// meanwhile is held up, never stuck; for that the connection lives on a thread of its own.
+class ServerHold {
+public:
+    using Step = std::function<void(XConnection& held)>;
+
+    ServerHold() : m_thread([this] { hold(); }) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_started; });
+    }
+    ~ServerHold() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ServerHold(const ServerHold&) = delete;
+    ServerHold& operator=(const ServerHold&) = delete;
+
+    // Takes step through the held server, or once the hold has ended through the server as it is,
+    // and waits until the server has done it.
+    void take(Step step) {
+        std::unique_lock lock(m_mutex);
+        m_step = std::move(step);
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !m_step; });
+    }
+
+private:
+    static constexpr std::chrono::seconds holdLimit{2};
+
+    void hold() {
+        XConnection held;
+        if (held.isOpen())
+            held.holdServer();
+        std::unique_lock lock(m_mutex);
+        m_started = true;
+        m_changed.notify_all();
+        const auto end = std::chrono::steady_clock::now() + holdLimit;
+        bool holding = held.isOpen();
+        const auto woken = [&] { return m_ending || m_step; };
+        for (;;) {
+            if (holding)
+                m_changed.wait_until(lock, end, woken);
+            else
+                m_changed.wait(lock, woken);
+            if (holding && (m_ending || std::chrono::steady_clock::now() >= end)) {
+                held.releaseServer();
+                holding = false;
+            }
+            if (m_step && held.isOpen())
+                (*m_step)(held);
+            m_step.reset();
+            m_changed.notify_all();
+            if (m_ending)
+                return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    bool m_ending = false;
+    std::optional<Step> m_step;
+    // Last, so that it starts once the rest is made.
+    std::thread m_thread;
+};
 
 // Waits for the keyboard to come to window, for things to settle, and checks that it is still
 // there and that a key typed reaches it.
@@ -354,4 +433,43 @@ TEST(KeyboardOnX11, ClosingTheFrontOfTwoWindowsAskedForHandsTheKeyboardToTheOthe
         expectKeyboardStaysWith(x, windows.asked, "after the second closed");
         EXPECT_TRUE(inFront()) << "from the bottom " << x.screenStackingNames();
     }
+}
+
+// Two quick keys typed just after the keyboard moved to another window reach that window in the
+// order they were typed. Qt may still have the keyboard elsewhere as the first comes, which the
+// program then sends again through the server behind a focus event; on a busy machine the server
+// gets to that only after the second key has come, which must not pass ahead of the first. The
+// test holds the server to be that slow.
+TEST(KeyboardOnX11, TwoQuickKeysReachTheWindowThatGetsTheKeyboardInTheirOrder) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(cameUp(x, windows));
+    // Qt reads the keyboard's map anew, asking the server, when the keys come from another device
+    // than the last: a key first, so that Qt is not left waiting on the held server for that.
+    x.type(XK_space);
+    QTest::qWait(settleMs);
+    const KeyLog log;
+    const QWindow* floating = windows.floating.windowHandle();
+    const auto floatingId = static_cast<::Window>(floating->winId());
+    {
+        ServerHold hold;
+        // As a window manager hands the keyboard on without the program's asking (some give a
+        // window that they map the keyboard whatever it says); the window manager itself is held
+        // too, and answers the move only once the keys have come.
+        hold.take([&](XConnection& held) {
+            held.giveKeyboardTo(floatingId);
+            held.type(XK_a);
+        });
+        // The program reads the keyboard's move and the first key together, as it does when they
+        // come close; only then does the second key come.
+        const QDeadlineTimer deadline(deadlineMs);
+        while (QGuiApplication::focusWindow() != floating && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QTest::qSleep(1);
+        }
+        hold.take([](XConnection& held) { held.type(XK_b); });
+    }
+    EXPECT_TRUE(waitFor([&] { return log.count() >= 2; })) << "both keys reach the program";
+    EXPECT_EQ(log.keysOf(windows.floating), (std::vector<int>{Qt::Key_A, Qt::Key_B}));
 }

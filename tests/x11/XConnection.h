@@ -244,6 +244,18 @@ public:
         XSync(display(), False);
     }
 
+    // Holds the X server for this connection alone, as a busy machine's server can be slow to get
+    // to the other programs: what they ask waits until it lets go, while what this connection asks
+    // happens at once.
+    void holdServer() {
+        XGrabServer(display());
+        XSync(display(), False);
+    }
+    void releaseServer() {
+        XUngrabServer(display());
+        XSync(display(), False);
+    }
+
     // A window that the test makes on this connection, gone with it; what it changed elsewhere
     // is undone first.
     class OwnWindow {
