@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
@@ -395,6 +396,47 @@ TEST(KeyboardOnX11, AWindowThatTheWindowManagerActivatesKeepsTheKeyboard) {
         else
             x.activate(window);
         expectKeyboardStaysWith(x, window, "once activated");
+    }
+}
+
+// The full-screen window hidden and shown again at once, as the play window is to lose its black
+// background, keeps the keyboard beside the floating window, also twice in a row. Handing the
+// keyboard on to the floating window while the full-screen window was off the screen lent it to a
+// window from which some window managers (xfwm4, fluxbox) never gave it back. The keyboard may pass
+// through no window, or the window manager's, meanwhile, but never through the floating window,
+// where a child's keys would draw nothing.
+TEST(KeyboardOnX11, TheFullScreenWindowShownAgainAtOnceKeepsTheKeyboard) {
+    // Between the two times, as quick as a parent's keys come.
+    constexpr int secondTimeMs = 100;
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(cameUp(x, windows));
+    const auto showAgain = [&] {
+        windows.full.hide();
+        windows.full.showWindow();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        showAgain();
+        QElapsedTimer since;
+        since.start();
+        bool shownAgainTwice = false;
+        std::string floatingHadIt;
+        // Looks at the keyboard as often as the machine lets the test, for as long as things take
+        // to settle.
+        while (since.elapsed() < settleMs) {
+            QTest::qWait(1);
+            if (!shownAgainTwice && since.elapsed() >= secondTimeMs) {
+                shownAgainTwice = true;
+                showAgain();
+            }
+            if (floatingHadIt.empty() && x.hasKeyboard(windows.floating))
+                floatingHadIt = std::to_string(since.elapsed()) + " ms";
+        }
+        EXPECT_TRUE(floatingHadIt.empty())
+            << "the floating window had the keyboard " << floatingHadIt << " after";
+        expectKeyboardWith(x, windows.full, "after it was shown again");
     }
 }
 
