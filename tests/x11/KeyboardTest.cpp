@@ -400,14 +400,16 @@ TEST(KeyboardOnX11, AWindowThatTheWindowManagerActivatesKeepsTheKeyboard) {
 }
 
 // The full-screen window hidden and shown again at once, as the play window is to lose its black
-// background, keeps the keyboard beside the floating window, also twice in a row. Handing the
-// keyboard on to the floating window while the full-screen window was off the screen lent it to a
-// window from which some window managers (xfwm4, fluxbox) never gave it back. The keyboard may pass
-// through no window, or the window manager's, meanwhile, but never through the floating window,
-// where a child's keys would draw nothing.
+// background, keeps the keyboard beside the floating window: twice in a row, and when the window
+// manager let it go as it took the new map for the window it still held, so that the program shows
+// it again itself. Handing the keyboard on to the floating window while the full-screen window was
+// off the screen lent it to a window from which some window managers (xfwm4, fluxbox) never gave
+// it back. The keyboard may pass through no window, or the window manager's, meanwhile, but never
+// through the floating window, where a child's keys would draw nothing.
 TEST(KeyboardOnX11, TheFullScreenWindowShownAgainAtOnceKeepsTheKeyboard) {
     // Between the two times, as quick as a parent's keys come.
     constexpr int secondTimeMs = 100;
+    enum class Then { ShownAgainOnceMore, LetGo };
     XConnection x;
     ASSERT_TRUE(x.isOpen());
     WindowsOverFullScreen windows;
@@ -416,18 +418,24 @@ TEST(KeyboardOnX11, TheFullScreenWindowShownAgainAtOnceKeepsTheKeyboard) {
         windows.full.hide();
         windows.full.showWindow();
     };
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round + 1));
+    for (const Then then :
+         {Then::ShownAgainOnceMore, Then::LetGo, Then::ShownAgainOnceMore, Then::LetGo}) {
+        SCOPED_TRACE(then == Then::LetGo ? "let go" : "twice");
         showAgain();
         QElapsedTimer since;
         since.start();
+        if (then == Then::LetGo) {
+            ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full); }));
+            x.unmap(windows.full);
+        }
         bool shownAgainTwice = false;
         std::string floatingHadIt;
         // Looks at the keyboard as often as the machine lets the test, for as long as things take
         // to settle.
         while (since.elapsed() < settleMs) {
             QTest::qWait(1);
-            if (!shownAgainTwice && since.elapsed() >= secondTimeMs) {
+            if (then == Then::ShownAgainOnceMore && !shownAgainTwice &&
+                since.elapsed() >= secondTimeMs) {
                 shownAgainTwice = true;
                 showAgain();
             }
