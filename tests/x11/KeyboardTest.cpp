@@ -512,10 +512,11 @@ TEST(KeyboardOnX11, TwoQuickKeysReachTheWindowThatGetsTheKeyboardInTheirOrder) {
             held.type(XK_a);
         });
         // The program reads the keyboard's move and the first key together, as it does when they
-        // come close; only then does the second key come.
+        // come close; only then does the second key come. Its timers wait meanwhile: the checks
+        // that they run ask the held server and would wait for it.
         const QDeadlineTimer deadline(deadlineMs);
         while (QGuiApplication::focusWindow() != floating && !deadline.hasExpired()) {
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
             QTest::qSleep(1);
         }
         hold.take([](XConnection& held) { held.type(XK_b); });
