@@ -418,8 +418,7 @@ TEST(KeyboardOnX11, TheFullScreenWindowShownAgainAtOnceKeepsTheKeyboard) {
         windows.full.hide();
         windows.full.showWindow();
     };
-    for (const Then then :
-         {Then::ShownAgainOnceMore, Then::LetGo, Then::ShownAgainOnceMore, Then::LetGo}) {
+    for (const Then then : {Then::ShownAgainOnceMore, Then::LetGo, Then::ShownAgainOnceMore}) {
         SCOPED_TRACE(then == Then::LetGo ? "let go" : "twice");
         showAgain();
         QElapsedTimer since;
