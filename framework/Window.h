@@ -123,6 +123,8 @@ public:
     // meanwhile, so that a window manager that let it go, or placed it wrongly as it mapped it,
     // takes it in anew. Nothing for a window that is not on screen.
     void showAgain();
+    // Off the screen only until showAgain(), or the check that it is on screen, shows it again.
+    bool isShowingAgain() const { return m_reshowPending; }
     // Fills the main screen; sets the geometry first so that it also works without a window
     // manager. The screen-sized drawing surface is prepared at once, before the first paint. The
     // window stays full screen: when the window system takes the state away while the window is

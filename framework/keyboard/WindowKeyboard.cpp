@@ -149,6 +149,10 @@ void noteUserInput() {
 
 void putRight() {
     State& s = state();
+    // An owner off the screen only until it is shown again takes the keyboard back as it comes:
+    // handed to another window meanwhile (the floating window), it would take a child's keys there.
+    if (s.owner && s.owner->isShowingAgain())
+        return;
     const bool clicked = std::exchange(s.clicked, false);
     Window* keeper = owner();
     const QWindow* handle = keeper ? keeper->windowHandle() : nullptr;

@@ -13,7 +13,8 @@ class Window;
 // can move the keyboard the program reads from the server where it went, and gives it back to its
 // owner when it went to no window, to the window manager's own window or to another window of the
 // program that must not have it; another program's window keeps it, unless the user clicked a
-// window of this one.
+// window of this one. An owner hidden only to be shown again a moment later (a window that a window
+// manager let go) gets it back as it comes, not another window meanwhile.
 // A window shown without activating (a floating window) comes up for the user to read while the
 // keyboard stays where it is; many window managers give a window that they map, or raise over its
 // owner, the keyboard all the same (xfwm4, metacity, icewm and fluxbox do), so such a window tells

@@ -5,16 +5,29 @@
 // window managers give a window that they map, or raise over its owner, the keyboard unless it
 // says that it takes none.
 
+#include "KeyLog.h"
 #include "WindowsOverFullScreen.h"
 
+#include "framework/Window.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include "XConnection.h"
@@ -22,6 +35,7 @@
 
 namespace {
 
+using x11_tests::KeyLog;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
@@ -70,6 +84,93 @@ void expectKeyboardWith(XConnection& x, x11_tests::KeyWindow& full, const char* 
     if (!waitFor([&] { return x.hasKeyboard(windows.floating); }))
         return ::testing::AssertionFailure() << "the keyboard is with " << x.keyboardName();
     return ::testing::AssertionSuccess();
+}
+
+// Holds the X server for a connection of its own, as a busy machine's server can be slow to get to
+// a program's requests: what the test does through it (a key typed, the keyboard handed on) happens
+// at once, while what the program and the window manager ask meanwhile waits until the hold ends.
+// It ends by itself after a while, so that a program that waits for an answer of the server
+// meanwhile is held up, never stuck; for that the connection lives on a thread of its own.
+class ServerHold {
+public:
+    using Step = std::function<void(XConnection& held)>;
+
+    ServerHold() : m_thread([this] { hold(); }) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_started; });
+    }
+    ~ServerHold() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ServerHold(const ServerHold&) = delete;
+    ServerHold& operator=(const ServerHold&) = delete;
+
+    // Takes step through the held server, or once the hold has ended through the server as it is,
+    // and waits until the server has done it.
+    void take(Step step) {
+        std::unique_lock lock(m_mutex);
+        m_step = std::move(step);
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !m_step; });
+    }
+
+private:
+    static constexpr std::chrono::seconds holdLimit{2};
+
+    void hold() {
+        XConnection held;
+        if (held.isOpen())
+            held.holdServer();
+        std::unique_lock lock(m_mutex);
+        m_started = true;
+        m_changed.notify_all();
+        const auto end = std::chrono::steady_clock::now() + holdLimit;
+        bool holding = held.isOpen();
+        const auto woken = [&] { return m_ending || m_step; };
+        for (;;) {
+            if (holding)
+                m_changed.wait_until(lock, end, woken);
+            else
+                m_changed.wait(lock, woken);
+            if (holding && (m_ending || std::chrono::steady_clock::now() >= end)) {
+                held.releaseServer();
+                holding = false;
+            }
+            if (m_step && held.isOpen())
+                (*m_step)(held);
+            m_step.reset();
+            m_changed.notify_all();
+            if (m_ending)
+                return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    bool m_ending = false;
+    std::optional<Step> m_step;
+    // Last, so that it starts once the rest is made.
+    std::thread m_thread;
+};
+
+// Waits for the keyboard to come to window, for things to settle, and checks that it is still
+// there and that a key typed reaches it.
+void expectKeyboardStaysWith(XConnection& x, const QWidget& window, const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(window); }))
+        << "the keyboard is with " << x.keyboardName();
+    QTest::qWait(settleMs);
+    EXPECT_TRUE(x.hasKeyboard(window)) << "the keyboard is with " << x.keyboardName();
+    const KeyLog log;
+    x.type(XK_k);
+    EXPECT_TRUE(waitFor([&] { return log.count() > 0; })) << "a key reaches the program";
+    EXPECT_EQ(log.keysOf(window), std::vector<int>{Qt::Key_K}) << "a key reaches it";
 }
 
 } // namespace
@@ -180,7 +281,8 @@ TEST(KeyboardOnX11, TheKeyboardGoesBackToItsOwnerUnlessAnotherProgramHasIt) {
 
     for (const auto& [name, holder] :
          {std::pair{"no window", ::Window(None)},
-          std::pair{"the window under the pointer", ::Window(PointerRoot)}}) {
+          std::pair{"the window under the pointer", ::Window(PointerRoot)},
+          std::pair{"the root window", x.rootWindow()}}) {
         x.giveKeyboardTo(holder);
         expectKeyboardWith(x, windows.full, name);
     }
@@ -252,4 +354,177 @@ TEST(KeyboardOnX11, TheFloatingWindowRefusesTheKeyboardOnlyWhenAnotherOfTheProgr
     ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.full); })) << x.keyboardName();
     EXPECT_TRUE(waitFor([&] { return !x.acceptsKeyboard(windows.floating); }))
         << "after the full-screen window was activated without a click";
+}
+
+// A window that the window manager activates at the user's asking (Alt+Tab, a click on its title
+// bar) keeps the keyboard, not only until the program next looks where it went: the floating
+// window, which takes the keyboard while it is in another program once the user has clicked it,
+// and the full-screen window after the user clicked the floating window.
+TEST(KeyboardOnX11, AWindowThatTheWindowManagerActivatesKeepsTheKeyboard) {
+    enum class Activated { Floating, FullScreen };
+    enum class By { AltTab, TitleBar };
+    struct Activation {
+        const char* what;
+        Activated activated;
+        By by;
+        std::function<void(XConnection&, WindowsOverFullScreen&)> meanwhile;
+    };
+    const auto toAnotherProgram = [](XConnection& x, WindowsOverFullScreen&) {
+        x.giveKeyboardTo(x.makeWindow());
+        QTest::qWait(settleMs);
+    };
+    const Activation activations[] = {
+        {"the floating window at Alt+Tab from another program", Activated::Floating, By::AltTab,
+         toAnotherProgram},
+        {"the floating window at a click on its title bar from another program",
+         Activated::Floating, By::TitleBar, toAnotherProgram},
+        {"the full-screen window at Alt+Tab from the floating window", Activated::FullScreen,
+         By::AltTab, [](XConnection&, WindowsOverFullScreen&) {}},
+    };
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    for (const auto& [what, activated, by, meanwhile] : activations) {
+        SCOPED_TRACE(what);
+        WindowsOverFullScreen windows;
+        ASSERT_TRUE(cameUp(x, windows));
+        const QWidget& window = activated == Activated::Floating
+                                    ? static_cast<QWidget&>(windows.floating)
+                                    : windows.full;
+        const std::optional<QPoint> titleBar = x.titleBarOf(window);
+        // Without a window manager there is no title bar, and some draw none.
+        if (by == By::TitleBar && !titleBar)
+            continue;
+        ASSERT_TRUE(clickFloating(x, windows));
+        meanwhile(x, windows);
+        if (by == By::TitleBar)
+            x.click(*titleBar);
+        else
+            x.activate(window);
+        expectKeyboardStaysWith(x, window, "once activated");
+    }
+}
+
+// The full-screen window hidden and shown again at once, as the play window is to lose its black
+// background, keeps the keyboard beside the floating window: twice in a row, and when the window
+// manager let it go as it took the new map for the window it still held, so that the program shows
+// it again itself. Handing the keyboard on to the floating window while the full-screen window was
+// off the screen lent it to a window from which some window managers (xfwm4, fluxbox) never gave
+// it back. The keyboard may pass through no window, or the window manager's, meanwhile, but never
+// through the floating window, where a child's keys would draw nothing.
+TEST(KeyboardOnX11, TheFullScreenWindowShownAgainAtOnceKeepsTheKeyboard) {
+    // Between the two times, as quick as a parent's keys come.
+    constexpr int secondTimeMs = 100;
+    enum class Then { ShownAgainOnceMore, LetGo };
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(cameUp(x, windows));
+    const auto showAgain = [&] {
+        windows.full.hide();
+        windows.full.showWindow();
+    };
+    for (const Then then : {Then::ShownAgainOnceMore, Then::LetGo, Then::ShownAgainOnceMore}) {
+        SCOPED_TRACE(then == Then::LetGo ? "let go" : "twice");
+        showAgain();
+        QElapsedTimer since;
+        since.start();
+        if (then == Then::LetGo) {
+            ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full); }));
+            x.unmap(windows.full);
+        }
+        bool shownAgainTwice = false;
+        std::string floatingHadIt;
+        // Looks at the keyboard as often as the machine lets the test, for as long as things take
+        // to settle.
+        while (since.elapsed() < settleMs) {
+            QTest::qWait(1);
+            if (then == Then::ShownAgainOnceMore && !shownAgainTwice &&
+                since.elapsed() >= secondTimeMs) {
+                shownAgainTwice = true;
+                showAgain();
+            }
+            if (floatingHadIt.empty() && x.hasKeyboard(windows.floating))
+                floatingHadIt = std::to_string(since.elapsed()) + " ms";
+        }
+        EXPECT_TRUE(floatingHadIt.empty())
+            << "the floating window had the keyboard " << floatingHadIt << " after";
+        expectKeyboardWith(x, windows.full, "after it was shown again");
+    }
+}
+
+// With two windows asked for up, the second over the first (the about window asked for from the
+// preferences window), closing the second brings the first forward with the keyboard, rather than
+// handing the keyboard to the full-screen window or the floating window, also when the user
+// clicked the floating window, which then stood in front of the first, before the second came up.
+TEST(KeyboardOnX11, ClosingTheFrontOfTwoWindowsAskedForHandsTheKeyboardToTheOther) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    for (const bool floatingClicked : {false, true}) {
+        SCOPED_TRACE(floatingClicked ? "the floating window clicked first" : "plain");
+        WindowsOverFullScreen windows;
+        framework::Window second;
+        second.setWindowTitle(QStringLiteral("asked for second"));
+        second.setTakesKeyboardWhenShown(true);
+        second.setContentSize(300, 200);
+        second.setResizable(false);
+        second.centreOnScreen();
+        ASSERT_TRUE(cameUp(x, windows));
+        windows.asked.showWindow();
+        ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.asked); })) << x.keyboardName();
+        if (floatingClicked) {
+            ASSERT_TRUE(clickFloating(x, windows));
+        }
+        second.showWindow();
+        ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(second); })) << x.keyboardName();
+        QTest::qWait(settleMs);
+
+        second.hide();
+        const auto inFront = [&] {
+            return x.standsAbove(windows.asked, windows.floating) &&
+                   x.standsAbove(windows.asked, windows.full);
+        };
+        EXPECT_TRUE(waitFor(inFront)) << "from the bottom " << x.screenStackingNames();
+        expectKeyboardStaysWith(x, windows.asked, "after the second closed");
+        EXPECT_TRUE(inFront()) << "from the bottom " << x.screenStackingNames();
+    }
+}
+
+// Two quick keys typed just after the keyboard moved to another window reach that window in the
+// order they were typed. Qt may still have the keyboard elsewhere as the first comes, which the
+// program then sends again through the server behind a focus event; on a busy machine the server
+// gets to that only after the second key has come, which must not pass ahead of the first. The
+// test holds the server to be that slow.
+TEST(KeyboardOnX11, TwoQuickKeysReachTheWindowThatGetsTheKeyboardInTheirOrder) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(cameUp(x, windows));
+    // Qt reads the keyboard's map anew, asking the server, when the keys come from another device
+    // than the last: a key first, so that Qt is not left waiting on the held server for that.
+    x.type(XK_space);
+    QTest::qWait(settleMs);
+    const KeyLog log;
+    const QWindow* floating = windows.floating.windowHandle();
+    const auto floatingId = static_cast<::Window>(floating->winId());
+    {
+        ServerHold hold;
+        // As a window manager hands the keyboard on without the program's asking (some give a
+        // window that they map the keyboard whatever it says); the window manager itself is held
+        // too, and answers the move only once the keys have come.
+        hold.take([&](XConnection& held) {
+            held.giveKeyboardTo(floatingId);
+            held.type(XK_a);
+        });
+        // The program reads the keyboard's move and the first key together, as it does when they
+        // come close; only then does the second key come. Its timers wait meanwhile: the checks
+        // that they run ask the held server and would wait for it.
+        const QDeadlineTimer deadline(deadlineMs);
+        while (QGuiApplication::focusWindow() != floating && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+            QTest::qSleep(1);
+        }
+        hold.take([](XConnection& held) { held.type(XK_b); });
+    }
+    EXPECT_TRUE(waitFor([&] { return log.count() >= 2; })) << "both keys reach the program";
+    EXPECT_EQ(log.keysOf(windows.floating), (std::vector<int>{Qt::Key_A, Qt::Key_B}));
 }

@@ -66,13 +66,6 @@ std::string whereTheyLie(const XConnection& x, std::initializer_list<const QWidg
     return lying;
 }
 
-// A point on the window's title bar, which a window manager draws above its inside.
-QPoint titleBarOf(const XConnection& x, const QWidget& window) {
-    const QRect frame = x.frameRect(window);
-    const QRect client = x.clientRect(window);
-    return {frame.left() + frame.width() / 3, (frame.top() + client.top()) / 2};
-}
-
 } // namespace
 
 // A click on the floating window, which belongs to the full-screen window, lets a window manager
@@ -103,14 +96,14 @@ TEST(WindowsOnX11, TheWindowsThatBelongToTheFullScreenWindowStayAboveItWhateverI
         bool onTheFrame;
         std::function<QPoint()> place;
     } clicksOnTheWindowAskedFor[] = {
-        {"a click on its title bar", true, [&] { return titleBarOf(x, asked); }},
+        {"a click on its title bar", true, [&] { return *x.titleBarOf(asked); }},
         {"a click inside it", false,
          [&] { return x.clientRect(asked).topLeft() + QPoint(150, 100); }},
     };
     for (const auto& [what, onTheFrame, place] : clicksOnTheWindowAskedFor) {
         SCOPED_TRACE(what);
-        // Without a window manager there is no frame.
-        if (onTheFrame && !x.hasWindowManager())
+        // Without a window manager there is no frame, and some draw no title bar.
+        if (onTheFrame && !x.titleBarOf(asked))
             continue;
         // A moment after the last click, as a user's next comes: a window manager may still be
         // handling that one.
@@ -241,8 +234,8 @@ TEST(WindowsOnX11, TheWindowsArePlacedWithTheirFrames) {
     }
 }
 
-// Once placed, a window is the user's to move: the program does not put it back, also not when
-// it maps the window anew.
+// Once placed, a window is the user's to move: the program does not put it back, also when it shows
+// it again, as each new message shows the messages window, and when it maps the window anew.
 TEST(WindowsOnX11, AWindowPlacedStaysWhereTheUserMovesIt) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
@@ -263,9 +256,14 @@ TEST(WindowsOnX11, AWindowPlacedStaysWhereTheUserMovesIt) {
     x.moveAsTheUser(floating, moved);
     ASSERT_TRUE(waitFor([&] { return x.clientRect(floating).topLeft() == moved; }))
         << whereTheyLie(x, {&floating});
-    QTest::qWait(settleMs);
-    EXPECT_TRUE(x.clientRect(floating).topLeft() == moved)
-        << "moved to " << moved.x() << "," << moved.y() << "; " << whereTheyLie(x, {&floating});
+    for (const char* when : {"once moved", "shown again"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "shown again")
+            floating.showWindow();
+        QTest::qWait(settleMs);
+        EXPECT_TRUE(x.clientRect(floating).topLeft() == moved)
+            << "moved to " << moved.x() << "," << moved.y() << "; " << whereTheyLie(x, {&floating});
+    }
 
     floating.showAgain();
     ASSERT_TRUE(waitFor([&] { return !x.isMapped(floating); }));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,12 +198,13 @@ public:
         return window;
     }
     // As a window manager or another program that takes the keyboard: to window, to no window
-    // (None) or to the window under the pointer (PointerRoot).
+    // (None), to the window under the pointer (PointerRoot) or to the root window (rootWindow()).
     void giveKeyboardTo(::Window window) {
         XSetInputFocus(display(), window, RevertToNone, CurrentTime);
         XSync(display(), False);
     }
     bool keyboardIsWith(::Window window) const { return xlookups::inputFocus(display()) == window; }
+    ::Window rootWindow() const { return root(); }
     // Activates window as the user's window manager does at Alt+Tab, or as the test acts as one
     // where none runs.
     void activate(const QWidget& window) {
@@ -264,6 +266,18 @@ public:
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display(), root(), False, SubstructureRedirectMask | StructureNotifyMask,
                    &event);
+        XSync(display(), False);
+    }
+
+    // Holds the X server for this connection alone, as a busy machine's server can be slow to get
+    // to the other programs: what they ask waits until it lets go, while what this connection asks
+    // happens at once.
+    void holdServer() {
+        XGrabServer(display());
+        XSync(display(), False);
+    }
+    void releaseServer() {
+        XUngrabServer(display());
         XSync(display(), False);
     }
 
@@ -365,6 +379,16 @@ public:
         XSendEvent(display(), root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
                    &event);
         XSync(display(), False);
+    }
+
+    // A point on the window's title bar, which a window manager draws above its inside; nothing
+    // where it draws none (kwin without a decoration).
+    std::optional<QPoint> titleBarOf(const QWidget& window) const {
+        const QRect frame = frameRect(window);
+        const QRect client = clientRect(window);
+        if (frame.top() >= client.top())
+            return std::nullopt;
+        return QPoint(frame.left() + frame.width() / 3, (frame.top() + client.top()) / 2);
     }
 
     // A key pressed and let go, as a user's.
