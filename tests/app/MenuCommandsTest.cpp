@@ -13,7 +13,6 @@
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -208,8 +207,6 @@ TEST_F(MenuCommandsTest, QuitWithSoundsOnQuitsAfterTheGoodbyeAndKeepsTheEventLoo
     });
     bool eventLoopRan = false;
     QTimer::singleShot(0, [&] { eventLoopRan = true; });
-    QElapsedTimer clock;
-    clock.start();
 
     EXPECT_FALSE(m_app.FileQuit_Action());
     EXPECT_TRUE(goodbyePlays());
@@ -217,9 +214,10 @@ TEST_F(MenuCommandsTest, QuitWithSoundsOnQuitsAfterTheGoodbyeAndKeepsTheEventLoo
     // A second Quit meanwhile neither starts the sound again nor quits twice.
     EXPECT_FALSE(m_app.FileQuit_Action());
     ASSERT_TRUE(waitFor([&] { return !quitCodes.empty(); }, 10000));
-    EXPECT_GE(clock.elapsed(), goodbyeMs);
-    EXPECT_TRUE(eventLoopRan);
+    // The quit waits for the mixer's word that the goodbye is over, not for its length on the
+    // clock: a sound device takes the sound in at its own pace (SDL's dummy driver ahead of time).
     EXPECT_FALSE(goodbyeAtQuit);
+    EXPECT_TRUE(eventLoopRan);
     // The wait that quit is over, so nothing is left that could quit a second time.
     EXPECT_FALSE(m_app.goodbyeWait().isWaiting());
     EXPECT_EQ(quitCodes, std::vector<int>{0});

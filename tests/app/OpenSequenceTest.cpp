@@ -268,7 +268,7 @@ TEST_F(OpenSequenceTest, MenuShortcutsWorkWhileThePlayWindowHidesItsMenuBar) {
         EXPECT_TRUE(play.isVisible());
         // Sounds are on: the program ends after its goodbye.
         QTest::keyClick(canvas, Qt::Key_Q, Qt::ControlModifier);
-        EXPECT_TRUE(testing_support::waitFor([&] { return !quitCodes.empty(); }, 5000));
+        EXPECT_TRUE(testing_support::waitFor([&] { return !quitCodes.empty(); }));
         EXPECT_FALSE(play.isVisible());
         return 0;
     });

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 // What the messages window received during a test, for the services' tests.
 namespace testing_support {
 
@@ -17,12 +19,15 @@ inline void clearMessages() {
     WinErrors::instance().ErrorsListBox->deleteAllRows();
 }
 
-// The texts listed in the messages window, oldest first, once the pending ones are listed.
+// The texts listed in the messages window, oldest first, once the pending ones are listed. A wait
+// that ends before they are fails the test as such, not as a list that lacks them.
 inline QStringList listedMessages() {
     if (!WinErrors::exists())
         return {};
     WinErrors& window = WinErrors::instance();
-    waitFor([&] { return window.UIdoDisplayError.isEmpty(); });
+    EXPECT_TRUE(waitFor([&] { return window.UIdoDisplayError.isEmpty(); }))
+        << "the messages window did not list its pending messages: "
+        << window.UIdoDisplayError.join(u'|').toStdString();
     QStringList texts;
     for (int row = 0; row < window.ErrorsListBox->rowCount(); ++row)
         texts << window.ErrorsListBox->cell(row, 1);

@@ -15,7 +15,7 @@ inline void forgetWhatWasHeard() {
 }
 
 // Whether anything left the mixer since forgetWhatWasHeard(), waiting up to timeoutMs for it.
-inline bool somethingWasHeard(int timeoutMs = 2000) {
+inline bool somethingWasHeard(int timeoutMs = busyMachineWaitMs) {
     return waitFor(
         [] {
             const framework::AudioMixer::Levels levels = framework::AudioMixer::peakLevels();

@@ -15,8 +15,14 @@ QString temporaryHome();
 void addResetAfterEachTest(std::function<void()> reset);
 void runResetsAfterEachTest();
 
+// How long a wait for something that is bound to come may take before the test gives up on it.
+// It only ends a wait for something that never comes, so it is generous: a tenth of a second of
+// work in the event loop, such as a window's first paint, can take seconds on a busy machine (CI
+// runs the tests at a load of several processes per core).
+constexpr int busyMachineWaitMs = 30000;
+
 // Runs Qt's event loop until condition holds or timeoutMs passes; answers condition().
-template <class Condition> bool waitFor(Condition condition, int timeoutMs = 2000);
+template <class Condition> bool waitFor(Condition condition, int timeoutMs = busyMachineWaitMs);
 
 } // namespace testing_support
 
