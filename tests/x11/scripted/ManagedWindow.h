@@ -44,6 +44,8 @@ struct ManagedWindow {
     bool transientWithdrawn = false;
     // Panels stand above it although it is full screen (see Quirks).
     bool panelAbove = false;
+    // A request to remove full screen came last (see FullScreenRequests::HeededAfterARemove).
+    bool fullScreenRemoved = false;
 
     bool hasState(xcb_atom_t state) const {
         return std::find(states.begin(), states.end(), state) != states.end();

@@ -67,6 +67,8 @@ private:
     void onClientMessage(const xcb_client_message_event_t& event);
     // window is null for a window that is not managed: the request is recorded all the same.
     void onStateMessage(ManagedWindow* window, const xcb_client_message_event_t& event);
+    // Whether a request to add full screen to window, from source, is heeded (see Quirks).
+    bool heedsFullScreen(const ManagedWindow& window, std::uint32_t source) const;
     void onRestackMessage(ManagedWindow& window, const xcb_client_message_event_t& event);
     void onPropertyNotify(const xcb_property_notify_event_t& event);
     void onTransientChange(ManagedWindow& window, bool deleted);

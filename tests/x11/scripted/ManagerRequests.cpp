@@ -139,8 +139,10 @@ void Manager::onStateMessage(ManagedWindow* window, const xcb_client_message_eve
         if (isFullScreen) {
             m_record.add({on ? RequestKind::FullScreenAdd : RequestKind::FullScreenRemove,
                           message.window, data[3]});
-            if (window && !(on && use(m_quirks.fullScreenRequestsIgnored)))
+            if (window && (!on || heedsFullScreen(*window, data[3])))
                 setFullScreen(*window, on);
+            if (window)
+                window->fullScreenRemoved = !on;
             continue;
         }
         if (!window || on == has)
@@ -152,6 +154,21 @@ void Manager::onStateMessage(ManagedWindow* window, const xcb_client_message_eve
         writeStates(*window);
         restack();
     }
+}
+
+bool Manager::heedsFullScreen(const ManagedWindow& window, std::uint32_t source) const {
+    constexpr std::uint32_t unsaid = 0;
+    switch (m_quirks.fullScreenRequests) {
+    case FullScreenRequests::Heeded:
+        return true;
+    case FullScreenRequests::HeededWhenTheySayWhoAsks:
+        return source != unsaid;
+    case FullScreenRequests::HeededAfterARemove:
+        return window.fullScreenRemoved;
+    case FullScreenRequests::TurnedDown:
+        return false;
+    }
+    return true;
 }
 
 void Manager::onRestackMessage(ManagedWindow& window, const xcb_client_message_event_t& message) {

@@ -14,7 +14,19 @@ enum class BeneathOwner {
     // window in a lower layer than its owner's until the property changed.
     UntilAnnouncedAnew,
     // For as long as it is mapped: a window manager that heeds nothing.
-    Always,
+    ForGood,
+};
+
+// Which _NET_WM_STATE requests to add full screen the manager heeds; requests to remove it are
+// always heeded.
+enum class FullScreenRequests {
+    Heeded,
+    // Only those that say who sends them: those that do not, as Qt's own, are turned down.
+    HeededWhenTheySayWhoAsks,
+    // Only one that follows a remove: the manager holds the window full screen in its own idea
+    // whatever the window's state says, until full screen is removed.
+    HeededAfterARemove,
+    TurnedDown,
 };
 
 // The ways in which real window managers were seen to stack or hold the program's windows
@@ -36,8 +48,7 @@ struct Quirks {
     // mutter: a full-screen window unmapped and mapped again is not full screen any more, the next
     // so many times.
     int fullScreenDroppedAtMapAgain = 0;
-    // The first so many requests to add full screen are ignored, whoever asks.
-    int fullScreenRequestsIgnored = 0;
+    FullScreenRequests fullScreenRequests = FullScreenRequests::Heeded;
     // xfwm4: once the keyboard leaves a full-screen window, panels stand above it until its full
     // screen is removed and added again.
     bool panelOverFullScreenUntilEnteredAgain = false;
