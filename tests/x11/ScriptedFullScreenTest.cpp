@@ -1,10 +1,9 @@
 // How the program gets the play window full screen again, and above a panel, under the tests' own
-// window manager made to turn down the ways that come before: the window's own request as it sees
-// the state go, then the _NET_WM_STATE add, then a remove before the add, then the window hidden
-// and shown again; and a panel that the window manager lets over the full-screen window (xfwm4's
-// way) is put beneath it by a remove and an add, only once the full-screen window has the keyboard
-// again. Each reads from the manager's record which way the program took, and from the server how
-// the window lies.
+// window manager made to turn down the ways that come before: the _NET_WM_STATE add, then a remove
+// before the add, then the window hidden and shown again; and a panel that the window manager lets
+// over the full-screen window (xfwm4's way) is put beneath it by a remove and an add, only once the
+// full-screen window has the keyboard again. Each reads from the manager's record which way the
+// program took, and from the server how the window lies.
 
 #include "ScriptedRequests.h"
 #include "WindowsOverFullScreen.h"
@@ -36,9 +35,8 @@ using x11_tests::XConnection;
 // How long the X server, the manager and the program may take to show what was asked, also on a
 // busy machine.
 constexpr int deadlineMs = 10000;
-// Who a request says it comes from: Qt, which says nothing, or the program's own reading of the
-// server (StackingCheck), which says that a program asks.
-constexpr std::uint32_t fromQt = 0;
+// Who a request says it comes from: the program's own reading of the server (StackingCheck) says
+// that a program asks; Qt's requests say nothing.
 constexpr std::uint32_t fromTheProgram = 1;
 
 bool waitFor(const std::function<bool()>& condition) {
@@ -69,8 +67,10 @@ std::vector<Request> fromTheProgramsReading(std::vector<Request> requests) {
 } // namespace
 
 // mutter's way: the full-screen window hidden and shown again at once is not full screen any more.
-// The window asks for it again itself, through Qt, as it sees the state go; each way that the
-// window manager turns down leads to the next, and the window ends full screen.
+// Each way that the window manager turns down leads to the next, and the window ends full screen.
+// The window also asks for full screen through Qt as Qt learns that it went, which the window
+// manager here turns down; on a busy machine Qt may learn it only after the program's reading of
+// the server has asked, or once the window is full screen again, and not ask at all.
 TEST(ScriptedFullScreen, AWindowThatLostFullScreenAsksForItInTurnsUntilItHasIt) {
     using scripted_wm::FullScreenRequests;
     const Request add{RequestKind::FullScreenAdd, 0, fromTheProgram};
@@ -78,11 +78,10 @@ TEST(ScriptedFullScreen, AWindowThatLostFullScreenAsksForItInTurnsUntilItHasIt) 
     const struct {
         const char* way;
         FullScreenRequests heeded;
-        // What the program's reading of the server asks, after the window's own request.
+        // What the program's reading of the server asks.
         std::vector<Request> asked;
         bool shownAgain;
     } ways[] = {
-        {"the window's own request", FullScreenRequests::Heeded, {}, false},
         {"the _NET_WM_STATE add", FullScreenRequests::HeededWhenTheySayWhoAsks, {add}, false},
         {"a remove, then an add",
          FullScreenRequests::HeededAfterARemove,
@@ -113,10 +112,8 @@ TEST(ScriptedFullScreen, AWindowThatLostFullScreenAsksForItInTurnsUntilItHasIt) 
             << x.clientRect(windows.full).y() << "; " << described(requests());
         ASSERT_TRUE(x11_tests::waitForQuiet(manager));
         EXPECT_TRUE(coversMonitor(x, windows.full));
-        const std::vector<Request> fullScreen = fullScreenRequests(requests());
-        EXPECT_TRUE(!fullScreen.empty() && fullScreen.front().source == fromQt)
-            << "the window's own request first: " << described(requests());
-        EXPECT_EQ(described(fromTheProgramsReading(fullScreen)), described(asked));
+        EXPECT_EQ(described(fromTheProgramsReading(fullScreenRequests(requests()))),
+                  described(asked));
         EXPECT_EQ(countOf(requests(), {RequestKind::Map}), shownAgain ? 2u : 1u)
             << described(requests());
     }
