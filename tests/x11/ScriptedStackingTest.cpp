@@ -8,12 +8,15 @@
 #include "ScriptedRequests.h"
 #include "WindowsOverFullScreen.h"
 
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include "XConnection.h"
@@ -61,6 +64,13 @@ bool floatingStandsRight(const XConnection& x, const WindowsOverFullScreen& wind
 void showFullScreenWindowAgain(WindowsOverFullScreen& windows) {
     windows.full.hide();
     windows.full.showWindow();
+}
+
+// Holds the program's event loop up for a while, as a busy machine does, once what it asked of the
+// X server so far has reached it: the timers that come due meanwhile run back to back after.
+void holdUpTheProgram(std::chrono::milliseconds how) {
+    XSync(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(), False);
+    std::this_thread::sleep_for(how);
 }
 
 std::vector<Request>::const_iterator findKind(std::vector<Request>::const_iterator from,
@@ -128,23 +138,50 @@ TEST(ScriptedStacking, AWindowKeptBeneathItsOwnerIsAnnouncedAnewAfterARaiseAndAR
 }
 
 // A window manager that stacks a window beneath the full-screen window and puts that right itself
-// a moment later is left to it: the program puts right only what two reads in a row found wrong.
+// a moment later is left to it: the program puts right only what two reads some time apart found
+// wrong, also where its event loop was held up after the change and runs the reads that came due
+// meanwhile back to back, as on a busy machine.
 TEST(ScriptedStacking, AWindowManagerThatPutsItsFaultRightItselfIsAskedNothing) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* change;
+        Quirks quirks;
+        std::function<void(WindowsOverFullScreen&)> make;
+        std::chrono::milliseconds heldUp;
+    } cases[] = {
+        {"the full-screen window shown again",
+         {.mappedOrActivatedAboveTransients = true, .putsRightAfterMs = 100},
+         showFullScreenWindowAgain,
+         0ms},
+        // Its raise and its activation take it above the floating window until the manager puts
+        // that right, after the loop runs again and before the next read is due.
+        {"the full-screen window brought forward, the program held up",
+         {.mappedOrActivatedAboveTransients = true,
+          .fullScreenRaisedAboveTransients = true,
+          .putsRightAfterMs = 800},
+         [](WindowsOverFullScreen& windows) { windows.full.showWindow(); },
+         700ms},
+    };
     XConnection x;
     ASSERT_TRUE(x.isOpen());
-    ScriptedWindowManager manager(
-        Quirks{.mappedOrActivatedAboveTransients = true, .putsRightAfterMs = 100});
-    if (!manager.runs())
-        GTEST_SKIP() << "another window manager runs";
-    WindowsOverFullScreen windows;
-    ASSERT_TRUE(settled(x, manager, windows));
+    for (const auto& [change, quirks, make, heldUp] : cases) {
+        SCOPED_TRACE(change);
+        ScriptedWindowManager manager(quirks);
+        if (!manager.runs())
+            GTEST_SKIP() << "another window manager runs";
+        WindowsOverFullScreen windows;
+        ASSERT_TRUE(settled(x, manager, windows));
 
-    const std::size_t mark = manager.mark();
-    showFullScreenWindowAgain(windows);
-    ASSERT_TRUE(x11_tests::waitForQuiet(manager));
-    EXPECT_TRUE(floatingStandsRight(x, windows)) << x.screenStackingNames();
-    const std::vector<Request> asked = requestsAbout(manager, windows.floating, mark);
-    EXPECT_EQ(countOf(asked, {RequestKind::Raise, RequestKind::Restack}), 0u) << described(asked);
+        const std::size_t mark = manager.mark();
+        make(windows);
+        if (heldUp > 0ms)
+            holdUpTheProgram(heldUp);
+        ASSERT_TRUE(x11_tests::waitForQuiet(manager));
+        EXPECT_TRUE(floatingStandsRight(x, windows)) << x.screenStackingNames();
+        const std::vector<Request> asked = requestsAbout(manager, windows.floating, mark);
+        EXPECT_EQ(countOf(asked, {RequestKind::Raise, RequestKind::Restack}), 0u)
+            << described(asked);
+    }
 }
 
 // A window manager that heeds nothing (it keeps the floating window beneath its owner whatever is
