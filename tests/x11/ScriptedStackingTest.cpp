@@ -146,12 +146,17 @@ TEST(ScriptedStacking, AWindowManagerThatPutsItsFaultRightItselfIsAskedNothing) 
     const struct {
         const char* change;
         Quirks quirks;
-        std::function<void(WindowsOverFullScreen&)> make;
+        std::function<void(XConnection&, WindowsOverFullScreen&)> make;
         std::chrono::milliseconds heldUp;
     } cases[] = {
-        {"the full-screen window shown again",
-         {.mappedOrActivatedAboveTransients = true, .putsRightAfterMs = 100},
-         showFullScreenWindowAgain,
+        // The manager raises it above the floating window as the click comes, before the program
+        // reads, and again as the program raises it; it puts that right before the next read.
+        {"a click on the full-screen window",
+         {.fullScreenRaisedAboveTransients = true, .putsRightAfterMs = 150},
+         [](XConnection& x, WindowsOverFullScreen& windows) {
+             const QRect full = x.clientRect(windows.full);
+             x.click({full.left() + full.width() / 8, full.bottom() - full.height() / 8});
+         },
          0ms},
         // Its raise and its activation take it above the floating window until the manager puts
         // that right, after the loop runs again and before the next read is due.
@@ -159,7 +164,7 @@ TEST(ScriptedStacking, AWindowManagerThatPutsItsFaultRightItselfIsAskedNothing) 
          {.mappedOrActivatedAboveTransients = true,
           .fullScreenRaisedAboveTransients = true,
           .putsRightAfterMs = 800},
-         [](WindowsOverFullScreen& windows) { windows.full.showWindow(); },
+         [](XConnection&, WindowsOverFullScreen& windows) { windows.full.showWindow(); },
          700ms},
     };
     XConnection x;
@@ -173,7 +178,7 @@ TEST(ScriptedStacking, AWindowManagerThatPutsItsFaultRightItselfIsAskedNothing) 
         ASSERT_TRUE(settled(x, manager, windows));
 
         const std::size_t mark = manager.mark();
-        make(windows);
+        make(x, windows);
         if (heldUp > 0ms)
             holdUpTheProgram(heldUp);
         ASSERT_TRUE(x11_tests::waitForQuiet(manager));
