@@ -35,18 +35,6 @@ bool waitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, deadlineMs);
 }
 
-// A point on the window's title bar, which the window manager draws above its inside.
-QPoint titleBarOf(const XConnection& x, const QWidget& window) {
-    const QRect frame = x.frameRect(window);
-    return {frame.left() + frame.width() / 3, (frame.top() + x.clientRect(window).top()) / 2};
-}
-
-// A point of the full-screen window that no other window covers: its left half, low down.
-QPoint emptyPlaceOf(const XConnection& x, const QWidget& full) {
-    const QRect client = x.clientRect(full);
-    return {client.left() + client.width() / 8, client.bottom() - client.height() / 8};
-}
-
 // The full-screen window with the floating window and a window asked for over it, which has the
 // keyboard, once the program is done with them.
 ::testing::AssertionResult cameUp(const XConnection& x, const ScriptedWindowManager& manager,
@@ -82,7 +70,7 @@ TEST(ScriptedClicks, AWindowActivatedByAClickOnItsTitleBarComesInFront) {
     ASSERT_TRUE(x11_tests::waitForQuiet(manager));
 
     const std::size_t mark = manager.mark();
-    x.click(titleBarOf(x, windows.asked));
+    x.click(x.titleBarPoint(windows.asked));
     EXPECT_TRUE(waitFor([&] { return x.standsAbove(windows.asked, windows.floating); }))
         << x.screenStackingNames();
     ASSERT_TRUE(x11_tests::waitForQuiet(manager));
@@ -109,13 +97,13 @@ TEST(ScriptedClicks, TheWindowsOfAFullScreenWindowClickedStayAboveIt) {
         return x.standsAbove(windows.asked, windows.full) &&
                x.standsAbove(windows.floating, windows.full);
     };
-    x.click(emptyPlaceOf(x, windows.full));
+    x.click(x.emptyPlaceOf(windows.full));
     ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.full) && standRight(); }))
         << x.screenStackingNames() << "; the keyboard is with " << x.keyboardName();
     ASSERT_TRUE(x11_tests::waitForQuiet(manager));
     ASSERT_TRUE(x.hasKeyboard(windows.full)) << "the keyboard is with " << x.keyboardName();
 
-    x.click(emptyPlaceOf(x, windows.full));
+    x.click(x.emptyPlaceOf(windows.full));
     EXPECT_TRUE(waitFor(standRight)) << x.screenStackingNames();
     ASSERT_TRUE(x11_tests::waitForQuiet(manager));
     EXPECT_TRUE(standRight()) << x.screenStackingNames();

@@ -154,8 +154,7 @@ TEST(ScriptedStacking, AWindowManagerThatPutsItsFaultRightItselfIsAskedNothing) 
         {"a click on the full-screen window",
          {.fullScreenRaisedAboveTransients = true, .putsRightAfterMs = 150},
          [](XConnection& x, WindowsOverFullScreen& windows) {
-             const QRect full = x.clientRect(windows.full);
-             x.click({full.left() + full.width() / 8, full.bottom() - full.height() / 8});
+             x.click(x.emptyPlaceOf(windows.full));
          },
          0ms},
         // Its raise and its activation take it above the floating window until the manager puts

@@ -102,8 +102,7 @@ const Change clicks[] = {
          QTest::qWait(settleMs);
          x.click(x.clientRect(windows.floating).center());
          QTest::qWait(clickGapMs);
-         const QRect full = x.clientRect(windows.full);
-         x.click({full.left() + full.width() / 8, full.bottom() - full.height() / 8});
+         x.click(x.emptyPlaceOf(windows.full));
      }},
 };
 

@@ -65,13 +65,6 @@ std::string whereTheyLie(const XConnection& x, std::initializer_list<const QWidg
     return lying;
 }
 
-// A point on the window's title bar, which a window manager draws above its inside.
-QPoint titleBarOf(const XConnection& x, const QWidget& window) {
-    const QRect frame = x.frameRect(window);
-    const QRect client = x.clientRect(window);
-    return {frame.left() + frame.width() / 3, (frame.top() + client.top()) / 2};
-}
-
 } // namespace
 
 // A click on the floating window, which belongs to the full-screen window, lets a window manager
@@ -102,7 +95,7 @@ TEST(WindowsOnX11, TheWindowsThatBelongToTheFullScreenWindowStayAboveItWhateverI
         bool onTheFrame;
         std::function<QPoint()> place;
     } clicksOnTheWindowAskedFor[] = {
-        {"a click on its title bar", true, [&] { return titleBarOf(x, asked); }},
+        {"a click on its title bar", true, [&] { return x.titleBarPoint(asked); }},
         {"a click inside it", false,
          [&] { return x.clientRect(asked).topLeft() + QPoint(150, 100); }},
     };
