@@ -132,8 +132,11 @@ TEST(ScriptedFullScreen, APanelOverTheFullScreenWindowGoesBeneathItOnceItHasTheK
     const XConnection::OwnWindow panel = x.createPanel();
     WindowsOverFullScreen windows;
     const auto fullAbovePanel = [&] { return x.standsAbove(windows.full, panel); };
-    ASSERT_TRUE(waitFor([&] { return fullAbovePanel() && coversMonitor(x, windows.full); }))
-        << x.screenStackingNames();
+    ASSERT_TRUE(waitFor([&] {
+        return fullAbovePanel() && coversMonitor(x, windows.full) && x.hasKeyboard(windows.full);
+    })) << x.screenStackingNames()
+        << "; the keyboard is with " << x.keyboardName();
+    ASSERT_TRUE(x11_tests::waitForQuiet(manager));
 
     const std::size_t askedForShown = manager.mark();
     windows.asked.showWindow();
