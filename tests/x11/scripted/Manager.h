@@ -1,9 +1,9 @@
 #pragma once
 
+#include "scripted/Atoms.h"
 #include "scripted/ManagedWindow.h"
 #include "scripted/Quirks.h"
 #include "scripted/StackingOrder.h"
-#include "scripted/XcbAtoms.h"
 
 #include <xcb/xcb.h>
 

@@ -1,4 +1,4 @@
-#include "scripted/XcbAtoms.h"
+#include "scripted/Atoms.h"
 
 #include <cstdlib>
 #include <cstring>
