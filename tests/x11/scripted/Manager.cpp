@@ -154,49 +154,15 @@ void Manager::manage(xcb_window_t client) {
     ManagedWindow& window = *taken;
     window.client = client;
     readHints(window);
-    const std::vector<std::uint32_t> owner =
-        readList(m_connection, client, XCB_ATOM_WM_TRANSIENT_FOR);
-    window.owner = owner.empty() ? XCB_NONE : owner.front();
-    const std::vector<std::uint32_t> kinds = readList(m_connection, client, m_atoms.windowType);
-    window.panel = std::find(kinds.begin(), kinds.end(), m_atoms.windowTypeDock) != kinds.end();
-    const std::vector<std::uint32_t> states = readList(m_connection, client, m_atoms.state);
-    window.states.assign(states.begin(), states.end());
-    window.fullScreen = window.hasState(m_atoms.stateFullScreen);
-    const bool mappedAgain = !m_mappedBefore.insert(client).second;
-    if (window.fullScreen && mappedAgain && use(m_quirks.fullScreenDroppedAtMapAgain)) {
-        window.fullScreen = false;
-        std::erase(window.states, m_atoms.stateFullScreen);
-        writeStates(window);
-    }
+    readKindAndStates(window);
     const QPoint asked(geometry->x, geometry->y);
     const QSize size(geometry->width, geometry->height);
     window.normalRect =
         window.panel ? QRect(asked, size) : insideFor(asked, size, window.gravity, titledFrame);
     window.rect = window.fullScreen ? m_screen : window.normalRect;
-    window.pinnedBeneathOwner = m_quirks.beneathOwner != BeneathOwner::Never && find(window.owner);
     writeFrameExtents(window);
-    if (!window.panel) {
-        window.frame = xcb_generate_id(m_connection);
-        const QRect frame = window.frameRect();
-        const std::uint32_t frameValues[] = {frameColour, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                                              XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-        xcb_create_window(
-            m_connection, XCB_COPY_FROM_PARENT, window.frame, m_root,
-            static_cast<std::int16_t>(frame.x()), static_cast<std::int16_t>(frame.y()),
-            static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(frame.height()),
-            0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-            XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, frameValues);
-        xcb_change_save_set(m_connection, XCB_SET_MODE_INSERT, client);
-        const FrameExtents extents = window.extents();
-        xcb_reparent_window(m_connection, client, window.frame,
-                            static_cast<std::int16_t>(extents.left),
-                            static_cast<std::int16_t>(extents.top));
-        // Clicks anywhere on the frame, the title bar and the inside alike, come here first, and
-        // go on to the window once taken in (ReplayPointer).
-        xcb_grab_button(m_connection, 0, window.frame, XCB_EVENT_MASK_BUTTON_PRESS,
-                        XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                        XCB_BUTTON_INDEX_ANY, XCB_MOD_MASK_ANY);
-    }
+    if (!window.panel)
+        makeFrame(window);
     const std::uint32_t watched = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
     xcb_change_window_attributes(m_connection, client, XCB_CW_EVENT_MASK, &watched);
     const std::uint32_t noBorder = 0;
@@ -217,6 +183,47 @@ void Manager::manage(xcb_window_t client) {
     const bool showsWithoutActivating = !userTime.empty() && userTime.front() == 0;
     if (!window.panel && !showsWithoutActivating)
         focus(window);
+}
+
+void Manager::readKindAndStates(ManagedWindow& window) {
+    const std::vector<std::uint32_t> owner =
+        readList(m_connection, window.client, XCB_ATOM_WM_TRANSIENT_FOR);
+    window.owner = owner.empty() ? XCB_NONE : owner.front();
+    window.pinnedBeneathOwner = m_quirks.beneathOwner != BeneathOwner::Never && find(window.owner);
+    const std::vector<std::uint32_t> kinds =
+        readList(m_connection, window.client, m_atoms.windowType);
+    window.panel = std::find(kinds.begin(), kinds.end(), m_atoms.windowTypeDock) != kinds.end();
+    const std::vector<std::uint32_t> states = readList(m_connection, window.client, m_atoms.state);
+    window.states.assign(states.begin(), states.end());
+    window.fullScreen = window.hasState(m_atoms.stateFullScreen);
+    const bool mappedAgain = !m_mappedBefore.insert(window.client).second;
+    if (window.fullScreen && mappedAgain && use(m_quirks.fullScreenDroppedAtMapAgain)) {
+        window.fullScreen = false;
+        std::erase(window.states, m_atoms.stateFullScreen);
+        writeStates(window);
+    }
+}
+
+void Manager::makeFrame(ManagedWindow& window) {
+    window.frame = xcb_generate_id(m_connection);
+    const QRect frame = window.frameRect();
+    const std::uint32_t frameValues[] = {frameColour, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                          XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window.frame, m_root,
+                      static_cast<std::int16_t>(frame.x()), static_cast<std::int16_t>(frame.y()),
+                      static_cast<std::uint16_t>(frame.width()),
+                      static_cast<std::uint16_t>(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, frameValues);
+    xcb_change_save_set(m_connection, XCB_SET_MODE_INSERT, window.client);
+    const FrameExtents extents = window.extents();
+    xcb_reparent_window(m_connection, window.client, window.frame,
+                        static_cast<std::int16_t>(extents.left),
+                        static_cast<std::int16_t>(extents.top));
+    // Clicks anywhere on the frame, the title bar and the inside alike, come here first, and go on
+    // to the window once taken in (ReplayPointer).
+    xcb_grab_button(m_connection, 0, window.frame, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
+                    XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_BUTTON_INDEX_ANY,
+                    XCB_MOD_MASK_ANY);
 }
 
 void Manager::readHints(ManagedWindow& window) {

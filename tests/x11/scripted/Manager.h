@@ -51,7 +51,11 @@ private:
 
     // Manager.cpp
     void manage(xcb_window_t client);
+    // Its input hint, protocols and gravity, which it may change while managed.
     void readHints(ManagedWindow& window);
+    // Its owner, kind and states as it is mapped.
+    void readKindAndStates(ManagedWindow& window);
+    void makeFrame(ManagedWindow& window);
     void unmanage(const ManagedWindow& window, bool destroyed);
     void placeInside(ManagedWindow& window, const QRect& inside);
     void setFullScreen(ManagedWindow& window, bool on);

@@ -19,30 +19,35 @@ constexpr std::uint32_t toggleState = 2;
 constexpr std::uint32_t gravityBits = 0xff;
 constexpr int firstGivenBit = 8;
 
+// A window not managed (not mapped yet) is configured as it asks, item by item in the order that
+// the mask counts them.
+void passOn(xcb_connection_t* connection, const xcb_configure_request_event_t& request) {
+    std::vector<std::uint32_t> values;
+    const std::array<std::pair<std::uint16_t, std::uint32_t>, 7> items{{
+        {XCB_CONFIG_WINDOW_X, static_cast<std::uint32_t>(request.x)},
+        {XCB_CONFIG_WINDOW_Y, static_cast<std::uint32_t>(request.y)},
+        {XCB_CONFIG_WINDOW_WIDTH, request.width},
+        {XCB_CONFIG_WINDOW_HEIGHT, request.height},
+        {XCB_CONFIG_WINDOW_BORDER_WIDTH, request.border_width},
+        {XCB_CONFIG_WINDOW_SIBLING, request.sibling},
+        {XCB_CONFIG_WINDOW_STACK_MODE, request.stack_mode},
+    }};
+    for (const auto& [item, value] : items) {
+        if ((request.value_mask & item) != 0)
+            values.push_back(value);
+    }
+    xcb_configure_window(connection, request.window, request.value_mask, values.data());
+}
+
 } // namespace
 
 void Manager::onConfigureRequest(const xcb_configure_request_event_t& request) {
     ManagedWindow* window = find(request.window);
-    const auto asks = [&](std::uint16_t item) { return (request.value_mask & item) != 0; };
     if (!window) {
-        // Not managed (not mapped yet): as asked, item by item in the order the mask counts them.
-        std::vector<std::uint32_t> values;
-        const std::array<std::pair<std::uint16_t, std::uint32_t>, 7> items{{
-            {XCB_CONFIG_WINDOW_X, static_cast<std::uint32_t>(request.x)},
-            {XCB_CONFIG_WINDOW_Y, static_cast<std::uint32_t>(request.y)},
-            {XCB_CONFIG_WINDOW_WIDTH, request.width},
-            {XCB_CONFIG_WINDOW_HEIGHT, request.height},
-            {XCB_CONFIG_WINDOW_BORDER_WIDTH, request.border_width},
-            {XCB_CONFIG_WINDOW_SIBLING, request.sibling},
-            {XCB_CONFIG_WINDOW_STACK_MODE, request.stack_mode},
-        }};
-        for (const auto& [item, value] : items) {
-            if (asks(item))
-                values.push_back(value);
-        }
-        xcb_configure_window(m_connection, request.window, request.value_mask, values.data());
+        passOn(m_connection, request);
         return;
     }
+    const auto asks = [&](std::uint16_t item) { return (request.value_mask & item) != 0; };
     const auto given = [&](std::uint16_t item, int value) {
         return asks(item) ? std::optional<int>(value) : std::nullopt;
     };
