@@ -156,6 +156,9 @@ TEST(StackingOnX11, TheWindowsStandRightAfterAClickThatComesAfterQuiet) {
     };
     ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.asked) && standRight(); }))
         << x.screenStackingNames() << "; the keyboard is with " << x.keyboardName();
+    // Qt asks for the keyboard for a window only once it has heard that it is mapped, which can be
+    // after the window manager gave it the keyboard as it mapped it.
+    QTest::qWait(settleMs);
 
     x.click(x.emptyPlaceOf(windows.full));
     ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.full) && standRight(); }))

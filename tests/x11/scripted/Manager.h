@@ -73,6 +73,10 @@ private:
     void onStateMessage(ManagedWindow* window, const xcb_client_message_event_t& event);
     // Whether a request to add full screen to window, from source, is heeded (see Quirks).
     bool heedsFullScreen(const ManagedWindow& window, std::uint32_t source) const;
+    // Whether a request to activate a window, from source at time, comes from a program that
+    // asked before the user's last click: the user chose another window since, and the manager
+    // turns it down, as kwin and mutter do to keep a program from taking the keyboard.
+    bool isOlderThanTheLastClick(std::uint32_t source, xcb_timestamp_t time) const;
     void onRestackMessage(ManagedWindow& window, const xcb_client_message_event_t& event);
     void onPropertyNotify(const xcb_property_notify_event_t& event);
     void onTransientChange(ManagedWindow& window, bool deleted);
@@ -111,6 +115,7 @@ private:
     xcb_window_t m_own = XCB_NONE;
     // The last time the server named in an event, for the messages that must carry one.
     xcb_timestamp_t m_lastTime = XCB_CURRENT_TIME;
+    xcb_timestamp_t m_lastClickTime = XCB_CURRENT_TIME;
     // In the order they were mapped.
     std::vector<std::unique_ptr<ManagedWindow>> m_windows;
     StackingOrder m_order;

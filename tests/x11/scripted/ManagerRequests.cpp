@@ -106,7 +106,7 @@ void Manager::onClientMessage(const xcb_client_message_event_t& message) {
         onStateMessage(window, message);
     } else if (message.type == m_atoms.activeWindow) {
         m_record.add({RequestKind::Activation, message.window, data[0]});
-        if (!window)
+        if (!window || isOlderThanTheLastClick(data[0], data[1]))
             return;
         if (m_quirks.mappedOrActivatedAboveTransients)
             raiseAboveOwnTransients(*window);
@@ -128,6 +128,14 @@ void Manager::onClientMessage(const xcb_client_message_event_t& message) {
                    {given(0, data[1]), given(1, data[2]), given(2, data[3]), given(3, data[4])},
                    gravity != 0 ? gravity : window->gravity);
     }
+}
+
+bool Manager::isOlderThanTheLastClick(std::uint32_t source, xcb_timestamp_t time) const {
+    // The server's time runs round: the difference says which came first.
+    constexpr std::uint32_t fromAProgram = 1;
+    return source == fromAProgram && time != XCB_CURRENT_TIME &&
+           m_lastClickTime != XCB_CURRENT_TIME &&
+           static_cast<std::int32_t>(time - m_lastClickTime) < 0;
 }
 
 void Manager::onStateMessage(ManagedWindow* window, const xcb_client_message_event_t& message) {
@@ -231,6 +239,7 @@ void Manager::onTransientChange(ManagedWindow& window, bool deleted) {
 
 void Manager::onButtonPress(const xcb_button_press_event_t& press) {
     m_lastTime = press.time;
+    m_lastClickTime = press.time;
     if (ManagedWindow* window = findByFrame(press.event)) {
         // Inside the frame but not inside the window: on its title bar or border.
         const bool onTheFrame = press.child != window->client;
