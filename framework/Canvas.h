@@ -1,7 +1,7 @@
 #pragma once
 
+#include "framework/drawing/ObjectLayer.h"
 #include "framework/Handle.h"
-#include "framework/ObjectLayer.h"
 
 #include <QWidget>
 

@@ -2,9 +2,9 @@
 
 #include "framework/Application.h"
 #include "framework/Guard.h"
+#include "framework/html/PageScanner.h"
 #include "framework/HTTPSocket.h"
 #include "framework/InternetHeaders.h"
-#include "framework/PageScanner.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "framework/HTTPSocket.h"
 
 #include "framework/Guard.h"
-#include "framework/HTTPConnection.h"
+#include "framework/http/HTTPConnection.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #include "framework/Sound.h"
 
-#include "framework/AudioLibrary.h"
-#include "framework/AudioMixer.h"
+#include "framework/audio/AudioLibrary.h"
+#include "framework/audio/AudioMixer.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 

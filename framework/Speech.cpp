@@ -1,6 +1,6 @@
 #include "framework/Speech.h"
 
-#include "framework/SpeechEngine.h"
+#include "framework/audio/SpeechEngine.h"
 
 namespace framework {
 

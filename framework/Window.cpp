@@ -2,12 +2,12 @@
 
 #include "framework/Application.h"
 #include "framework/Guard.h"
-#include "framework/KeyRouting.h"
+#include "framework/keyboard/KeyRouting.h"
+#include "framework/keyboard/WindowKeyboard.h"
 #include "framework/KeyText.h"
 #include "framework/MenuBar.h"
-#include "framework/StackingCheck.h"
-#include "framework/WindowKeyboard.h"
-#include "framework/WindowStacking.h"
+#include "framework/stacking/StackingCheck.h"
+#include "framework/stacking/WindowStacking.h"
 
 #include <QAction>
 #include <QApplication>

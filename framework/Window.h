@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/PlacingCheck.h"
+#include "framework/placing/PlacingCheck.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -124,7 +124,8 @@ public:
     // manager. The screen-sized drawing surface is prepared at once, before the first paint. The
     // window stays full screen: when the window system takes the state away while the window is
     // shown (a window manager may, when the window is hidden and at once shown again), or lies it
-    // elsewhere than its monitor or beneath a panel, it is asked for again (see StackingCheck.h).
+    // elsewhere than its monitor or beneath a panel, it is asked for again (see
+    // stacking/StackingCheck.h).
     void enterFullScreen();
     // Repaints the window; with erase the subclass also drops whatever it had drawn.
     virtual void refresh(bool erase);

@@ -5,11 +5,11 @@
 //     SDL_AUDIODRIVER=dummy build/tests/bench/bopplet_play_speech_bench [rounds]
 
 #include "framework/Application.h"
-#include "framework/AudioMixer.h"
+#include "framework/audio/AudioMixer.h"
 #include "framework/Canvas.h"
 #include "framework/FolderItem.h"
-#include "framework/SQLiteDatabase.h"
 #include "framework/Speech.h"
+#include "framework/SQLiteDatabase.h"
 #include "play/Bopplet.h"
 #include "play/PlayHost.h"
 #include "services/Session.h"

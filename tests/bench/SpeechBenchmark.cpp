@@ -3,7 +3,7 @@
 // call itself keeps the caller. Run by hand, not by CTest:
 //     SDL_AUDIODRIVER=dummy build/tests/bench/bopplet_speech_benchmark [rounds]
 
-#include "framework/AudioMixer.h"
+#include "framework/audio/AudioMixer.h"
 #include "framework/Speech.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "framework/FigureShape.h"
-#include "framework/ObjectLayer.h"
+#include "framework/drawing/ObjectLayer.h"
 #include "support/LayerPixels.h"
 
 #include <gtest/gtest.h>

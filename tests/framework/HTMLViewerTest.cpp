@@ -1,7 +1,7 @@
 #include "framework/HTMLViewer.h"
 
+#include "framework/html/PageScanner.h"
 #include "framework/HTTPSocket.h"
-#include "framework/PageScanner.h"
 #include "support/Fixtures.h"
 #include "support/LocalFileTraps.h"
 #include "support/PicturePages.h"

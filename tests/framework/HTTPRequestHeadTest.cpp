@@ -1,4 +1,4 @@
-#include "framework/HTTPRequestHead.h"
+#include "framework/http/HTTPRequestHead.h"
 
 #include "support/QtPrinting.h"
 

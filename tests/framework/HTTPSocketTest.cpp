@@ -1,6 +1,6 @@
 #include "framework/HTTPSocket.h"
 
-#include "framework/HTTPResponseParser.h"
+#include "framework/http/HTTPResponseParser.h"
 #include "framework/NameResolution.h"
 #include "support/EndlessHTTPServer.h"
 #include "support/LoopbackHTTPServer.h"

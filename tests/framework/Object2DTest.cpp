@@ -1,5 +1,5 @@
 #include "framework/ArcShape.h"
-#include "framework/ObjectLayer.h"
+#include "framework/drawing/ObjectLayer.h"
 #include "framework/OvalShape.h"
 #include "framework/PixmapShape.h"
 #include "framework/RectShape.h"

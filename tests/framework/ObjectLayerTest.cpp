@@ -1,4 +1,4 @@
-#include "framework/ObjectLayer.h"
+#include "framework/drawing/ObjectLayer.h"
 #include "framework/RectShape.h"
 #include "support/LayerPixels.h"
 

@@ -1,4 +1,4 @@
-#include "framework/PageScanner.h"
+#include "framework/html/PageScanner.h"
 
 #include "support/QtPrinting.h"
 

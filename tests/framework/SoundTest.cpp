@@ -1,6 +1,6 @@
 #include "framework/Sound.h"
 
-#include "framework/AudioMixer.h"
+#include "framework/audio/AudioMixer.h"
 #include "framework/Exceptions.h"
 #include "framework/FolderItem.h"
 #include "support/Fixtures.h"

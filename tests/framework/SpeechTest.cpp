@@ -1,6 +1,6 @@
 #include "framework/Speech.h"
 
-#include "framework/AudioMixer.h"
+#include "framework/audio/AudioMixer.h"
 #include "framework/FolderItem.h"
 #include "framework/Sound.h"
 #include "support/Fixtures.h"

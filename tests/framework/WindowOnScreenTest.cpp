@@ -2,7 +2,7 @@
 // available area, the window brought forward or clicked stands above floating windows that belong
 // to another, and a menu shortcut reaches its command even before the window counts as active.
 
-#include "framework/ScreenFit.h"
+#include "framework/placing/ScreenFit.h"
 #include "framework/Window.h"
 
 #include "framework/PushButton.h"

@@ -9,8 +9,8 @@
 // a small seed stands for a large page.
 #include "FuzzSupport.h"
 
+#include "framework/html/PageScanner.h"
 #include "framework/HTMLViewer.h"
-#include "framework/PageScanner.h"
 
 #include <QImage>
 #include <QTextDocument>

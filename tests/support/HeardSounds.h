@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/AudioMixer.h"
+#include "framework/audio/AudioMixer.h"
 #include "support/TestEnvironment.h"
 
 #include <memory>

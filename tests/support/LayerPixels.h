@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ObjectLayer.h"
+#include "framework/drawing/ObjectLayer.h"
 #include "framework/RectShape.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "framework/AudioMixer.h"
+#include "framework/audio/AudioMixer.h"
 #include "framework/FileLauncher.h"
 #include "framework/Guard.h"
 #include "framework/MessageBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/WindowMapping.h"
+#include "framework/x11/WindowMapping.h"
 
 #include <QObject>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "framework/ServerStacking.h"
+#include "framework/stacking/ServerStacking.h"
 
-#include "framework/WindowMapping.h"
-#include "framework/X11Display.h"
+#include "framework/x11/WindowMapping.h"
+#include "framework/x11/X11Display.h"
 
 #include <QWindow>
 

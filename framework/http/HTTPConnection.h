@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/HTTPResponseParser.h"
+#include "framework/http/HTTPResponseParser.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

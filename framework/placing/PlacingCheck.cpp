@@ -1,4 +1,4 @@
-#include "framework/PlacingCheck.h"
+#include "framework/placing/PlacingCheck.h"
 
 namespace framework {
 

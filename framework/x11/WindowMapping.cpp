@@ -1,7 +1,7 @@
-#include "framework/WindowMapping.h"
+#include "framework/x11/WindowMapping.h"
 
 #include "framework/Replaceable.h"
-#include "framework/X11Display.h"
+#include "framework/x11/X11Display.h"
 
 #include <QString>
 #include <QWindow>

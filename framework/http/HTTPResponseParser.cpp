@@ -1,4 +1,4 @@
-#include "framework/HTTPResponseParser.h"
+#include "framework/http/HTTPResponseParser.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "framework/WindowStacking.h"
+#include "framework/stacking/WindowStacking.h"
 
 #include "framework/Window.h"
-#include "framework/WindowMapping.h"
+#include "framework/x11/WindowMapping.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -4,9 +4,9 @@
 #include "framework/Window.h"
 
 #include "framework/Guard.h"
-#include "framework/ScreenFit.h"
-#include "framework/WindowMapping.h"
-#include "framework/X11Display.h"
+#include "framework/placing/ScreenFit.h"
+#include "framework/x11/WindowMapping.h"
+#include "framework/x11/X11Display.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>

@@ -1,8 +1,8 @@
-#include "framework/SpeechEngine.h"
+#include "framework/audio/SpeechEngine.h"
 
-#include "framework/AudioLibrary.h"
-#include "framework/AudioMixer.h"
-#include "framework/EspeakVoice.h"
+#include "framework/audio/AudioLibrary.h"
+#include "framework/audio/AudioMixer.h"
+#include "framework/audio/EspeakVoice.h"
 #include "framework/Exceptions.h"
 
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
-#include "framework/AudioMixer.h"
+#include "framework/audio/AudioMixer.h"
 
-#include "framework/AudioLibrary.h"
+#include "framework/audio/AudioLibrary.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
-#include "framework/KeyRouting.h"
+#include "framework/keyboard/KeyRouting.h"
 
 #include "framework/Guard.h"
+#include "framework/keyboard/WindowKeyboard.h"
 #include "framework/Window.h"
-#include "framework/WindowKeyboard.h"
-#include "framework/X11Display.h"
+#include "framework/x11/X11Display.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

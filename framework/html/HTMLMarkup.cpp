@@ -1,4 +1,4 @@
-#include "framework/HTMLMarkup.h"
+#include "framework/html/HTMLMarkup.h"
 
 #include <QHash>
 

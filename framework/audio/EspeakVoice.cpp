@@ -1,6 +1,6 @@
-#include "framework/EspeakVoice.h"
+#include "framework/audio/EspeakVoice.h"
 
-#include "framework/AudioLibrary.h"
+#include "framework/audio/AudioLibrary.h"
 #include "framework/Exceptions.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "framework/DrawingSurface.h"
+#include "framework/drawing/DrawingSurface.h"
 
 #include <QBackingStore>
 #include <QImage>

@@ -1,12 +1,12 @@
-#include "framework/StackingCheck.h"
+#include "framework/stacking/StackingCheck.h"
 
 #include "framework/Guard.h"
-#include "framework/ServerStacking.h"
+#include "framework/keyboard/WindowKeyboard.h"
+#include "framework/stacking/ServerStacking.h"
+#include "framework/stacking/WindowStacking.h"
 #include "framework/Window.h"
-#include "framework/WindowKeyboard.h"
-#include "framework/WindowMapping.h"
-#include "framework/WindowStacking.h"
-#include "framework/X11Display.h"
+#include "framework/x11/WindowMapping.h"
+#include "framework/x11/X11Display.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

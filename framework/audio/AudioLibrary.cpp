@@ -1,4 +1,4 @@
-#include "framework/AudioLibrary.h"
+#include "framework/audio/AudioLibrary.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
-#include "framework/PageScanner.h"
+#include "framework/html/PageScanner.h"
 
-#include "framework/HTMLMarkup.h"
+#include "framework/html/HTMLMarkup.h"
 
 #include <QSet>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "framework/X11Display.h"
+#include "framework/x11/X11Display.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,10 +1,10 @@
-#include "framework/WindowKeyboard.h"
+#include "framework/keyboard/WindowKeyboard.h"
 
 #include "framework/Guard.h"
+#include "framework/stacking/WindowStacking.h"
 #include "framework/Window.h"
-#include "framework/WindowMapping.h"
-#include "framework/WindowStacking.h"
-#include "framework/X11Display.h"
+#include "framework/x11/WindowMapping.h"
+#include "framework/x11/X11Display.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "framework/ScreenFit.h"
+#include "framework/placing/ScreenFit.h"
 
 #include <QtMath>
 

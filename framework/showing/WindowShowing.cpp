@@ -3,13 +3,13 @@
 #include "framework/Window.h"
 
 #include "framework/Application.h"
-#include "framework/DrawingSurface.h"
+#include "framework/drawing/DrawingSurface.h"
 #include "framework/Guard.h"
-#include "framework/StackingCheck.h"
-#include "framework/WindowKeyboard.h"
-#include "framework/WindowMapping.h"
-#include "framework/WindowStacking.h"
-#include "framework/X11Display.h"
+#include "framework/keyboard/WindowKeyboard.h"
+#include "framework/stacking/StackingCheck.h"
+#include "framework/stacking/WindowStacking.h"
+#include "framework/x11/WindowMapping.h"
+#include "framework/x11/X11Display.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "framework/HTTPConnection.h"
+#include "framework/http/HTTPConnection.h"
 
 #include "framework/Guard.h"
-#include "framework/HTTPRequestHead.h"
+#include "framework/http/HTTPRequestHead.h"
 #include "framework/HTTPSocket.h"
 #include "framework/NameResolution.h"
 
