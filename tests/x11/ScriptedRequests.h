@@ -80,12 +80,16 @@ inline std::string described(const std::vector<scripted_wm::Request>& requests) 
 
 // Waits until the manager has handled nothing for longer than the program goes on reading how the
 // windows stand after a change (4 s), so that no read of an earlier change is pending and what
-// follows is the doing of the next change alone. False when that never comes.
+// follows is the doing of the next change alone. The quiet counts from the call on at the
+// earliest: the manager may not have taken in yet what the test did just before. False when that
+// never comes.
 inline bool waitForQuiet(const ScriptedWindowManager& manager) {
+    using Clock = ScriptedWindowManager::Clock;
     constexpr auto quiet = std::chrono::milliseconds(4500);
     constexpr int deadlineMs = 40000;
+    const Clock::time_point called = Clock::now();
     return QTest::qWaitFor(
-        [&] { return ScriptedWindowManager::Clock::now() - manager.lastActivity() > quiet; },
+        [&] { return Clock::now() - std::max(called, manager.lastActivity()) > quiet; },
         deadlineMs);
 }
 

@@ -8,6 +8,7 @@
 #include "ScriptedRequests.h"
 #include "WindowsOverFullScreen.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -142,33 +143,33 @@ TEST(ScriptedStacking, AWindowKeptBeneathItsOwnerIsAnnouncedAnewAfterARaiseAndAR
 // wrong, also where its event loop was held up after the change and runs the reads that came due
 // meanwhile back to back, as on a busy machine.
 TEST(ScriptedStacking, AWindowManagerThatPutsItsFaultRightItselfIsAskedNothing) {
-    using namespace std::chrono_literals;
     const struct {
         const char* change;
         Quirks quirks;
-        std::function<void(XConnection&, WindowsOverFullScreen&)> make;
-        std::chrono::milliseconds heldUp;
+        std::function<void(XConnection&, WindowsOverFullScreen&, ScriptedWindowManager&)> make;
     } cases[] = {
         // The manager raises it above the floating window as the click comes, before the program
         // reads, and again as the program raises it; it puts that right before the next read.
         {"a click on the full-screen window",
          {.fullScreenRaisedAboveTransients = true, .putsRightAfterMs = 150},
-         [](XConnection& x, WindowsOverFullScreen& windows) {
+         [](XConnection& x, WindowsOverFullScreen& windows, ScriptedWindowManager&) {
              x.click(x.emptyPlaceOf(windows.full));
-         },
-         0ms},
-        // Its raise and its activation take it above the floating window until the manager puts
-        // that right, after the loop runs again and before the next read is due.
+         }},
+        // Its raise and its activation take it above the floating window. The reads that came due
+        // while the program was held up run back to back once it goes on, and see that; the
+        // manager puts it right before the next read is due.
         {"the full-screen window brought forward, the program held up",
-         {.mappedOrActivatedAboveTransients = true,
-          .fullScreenRaisedAboveTransients = true,
-          .putsRightAfterMs = 800},
-         [](XConnection&, WindowsOverFullScreen& windows) { windows.full.showWindow(); },
-         700ms},
+         {.mappedOrActivatedAboveTransients = true, .fullScreenRaisedAboveTransients = true},
+         [](XConnection&, WindowsOverFullScreen& windows, ScriptedWindowManager& manager) {
+             windows.full.showWindow();
+             holdUpTheProgram(std::chrono::milliseconds(700));
+             QCoreApplication::processEvents();
+             manager.putItsFaultsRightNow();
+         }},
     };
     XConnection x;
     ASSERT_TRUE(x.isOpen());
-    for (const auto& [change, quirks, make, heldUp] : cases) {
+    for (const auto& [change, quirks, make] : cases) {
         SCOPED_TRACE(change);
         ScriptedWindowManager manager(quirks);
         if (!manager.runs())
@@ -177,9 +178,7 @@ TEST(ScriptedStacking, AWindowManagerThatPutsItsFaultRightItselfIsAskedNothing) 
         ASSERT_TRUE(settled(x, manager, windows));
 
         const std::size_t mark = manager.mark();
-        make(x, windows);
-        if (heldUp > 0ms)
-            holdUpTheProgram(heldUp);
+        make(x, windows, manager);
         ASSERT_TRUE(x11_tests::waitForQuiet(manager));
         EXPECT_TRUE(floatingStandsRight(x, windows)) << x.screenStackingNames();
         const std::vector<Request> asked = requestsAbout(manager, windows.floating, mark);

@@ -46,6 +46,10 @@ void ScriptedWindowManager::setQuirks(const scripted_wm::Quirks& quirks) {
     onManagersThread([&quirks](Manager& manager) { manager.setQuirks(quirks); });
 }
 
+void ScriptedWindowManager::putItsFaultsRightNow() {
+    onManagersThread([](Manager& manager) { manager.putRightNow(); });
+}
+
 void ScriptedWindowManager::onManagersThread(const std::function<void(Manager&)>& work) {
     if (!runs())
         return;

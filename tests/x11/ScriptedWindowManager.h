@@ -41,6 +41,9 @@ public:
     bool runs() const { return m_thread.joinable(); }
     // From the next event that the manager handles on.
     void setQuirks(const scripted_wm::Quirks& quirks);
+    // The manager puts right what its quirks stacked wrongly, before this returns, as one that
+    // does so itself (see Quirks::putsRightAfterMs) at a moment that the test chooses.
+    void putItsFaultsRightNow();
     // The place in the record of what comes next.
     std::size_t mark() const { return m_record.size(); }
     std::vector<scripted_wm::Request> requestsSince(std::size_t mark) const {

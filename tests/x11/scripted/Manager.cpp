@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace scripted_wm {
 namespace {
@@ -375,11 +376,23 @@ bool Manager::runDue(Clock::time_point now) {
         due.push_back(entry.second);
         return true;
     });
-    for (const xcb_window_t client : due) {
+    putRight(due);
+    return !due.empty();
+}
+
+void Manager::putRightNow() {
+    std::vector<xcb_window_t> all = std::exchange(m_putRightWhenTold, {});
+    for (const auto& [when, client] : std::exchange(m_putRightLater, {}))
+        all.push_back(client);
+    putRight(all);
+    xcb_flush(m_connection);
+}
+
+void Manager::putRight(const std::vector<xcb_window_t>& clients) {
+    for (const xcb_window_t client : clients) {
         if (ManagedWindow* window = find(client))
             raise(*window, Raise::WithTransients);
     }
-    return !due.empty();
 }
 
 } // namespace scripted_wm

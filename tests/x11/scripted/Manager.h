@@ -45,6 +45,9 @@ public:
     std::optional<Clock::time_point> nextDue() const;
     // Answers whether anything was due.
     bool runDue(Clock::time_point now);
+    // Puts right at once what the quirks stacked wrongly and is not put right yet: the windows that
+    // went above their own transients have them raised above them again, sent to the server.
+    void putRightNow();
 
 private:
     enum class Raise { WithTransients, Alone };
@@ -99,6 +102,7 @@ private:
     // As some window managers raise a window: its transients stay beneath it, until the manager
     // puts that right itself, when it does (see Quirks::putsRightAfterMs).
     void raiseAboveOwnTransients(ManagedWindow& window);
+    void putRight(const std::vector<xcb_window_t>& clients);
     void restack();
     void focus(const ManagedWindow& window);
     void focusTopmost();
@@ -126,6 +130,8 @@ private:
     std::set<xcb_window_t> m_mappedBefore;
     // The windows whose transients go above them again, and when.
     std::vector<std::pair<Clock::time_point, xcb_window_t>> m_putRightLater;
+    // Those whose transients go above them again when a test says so.
+    std::vector<xcb_window_t> m_putRightWhenTold;
 };
 
 } // namespace scripted_wm

@@ -70,6 +70,8 @@ void Manager::raiseAboveOwnTransients(ManagedWindow& window) {
     if (m_quirks.putsRightAfterMs > 0)
         m_putRightLater.emplace_back(
             Clock::now() + std::chrono::milliseconds(m_quirks.putsRightAfterMs), window.client);
+    else
+        m_putRightWhenTold.push_back(window.client);
 }
 
 void Manager::restack() {

@@ -55,7 +55,8 @@ struct Quirks {
     // mutter: a click on a title bar activates the window without raising it.
     bool titleBarClickActivatesOnly = false;
     // A window that one of the quirks above stacked above its own transients has them raised above
-    // it again this long after, as a window manager that puts its own fault right; 0 for never.
+    // it again this long after, as a window manager that puts its own fault right; with 0, when the
+    // test says so (ScriptedWindowManager::putItsFaultsRightNow).
     int putsRightAfterMs = 0;
 };
 
