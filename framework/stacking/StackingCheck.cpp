@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,10 @@ constexpr int readDelaysMs[] = {0, 300, 600, 1000, 1600, 2500, 4000};
 // How many reads may ask for something until the program or the user changes something again:
 // enough for each way of asking in turn.
 constexpr int requestsPerChange = 6;
+// Reads that the event loop runs back to back, once it was held up on a busy machine or as a change
+// comes just after a read of the one before, are one look: the window manager had no time between
+// them to do what it was doing at the first.
+constexpr auto shortestGapBetweenReads = std::chrono::milliseconds(200);
 
 enum class FaultKind {
     // A window that should stand above the full-screen window stands beneath it.
@@ -65,8 +70,9 @@ struct Checks {
     // Counts the changes: the reads of an earlier change give way to those of the last.
     int change = 0;
     int requestsLeft = requestsPerChange;
-    // What the last read saw wrong.
+    // What the last read saw wrong, and when it read.
     std::vector<Fault> lastSeen;
+    std::chrono::steady_clock::time_point lastRead;
     std::vector<Asked> asked;
 };
 
@@ -253,11 +259,15 @@ void ask(const std::vector<Fault>& faults) {
 }
 
 void putRight() {
+    Checks& state = checks();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - state.lastRead < shortestGapBetweenReads)
+        return;
     const std::optional<ServerStacking> stacking = ServerStacking::read();
     if (!stacking)
         return;
+    state.lastRead = now;
     std::vector<Fault> faults = faultsOn(*stacking);
-    Checks& state = checks();
     std::vector<Fault> seenTwice;
     std::copy_if(faults.begin(), faults.end(), std::back_inserter(seenTwice),
                  [&](const Fault& fault) { return lists(state.lastSeen, fault); });

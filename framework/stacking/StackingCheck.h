@@ -16,9 +16,9 @@ enum class Change { ByProgram, ByWindowSystem };
 // window that belongs to a full-screen window stands above it, the window brought forward last
 // stands in front of the others that do not fill the screen, and the full-screen window, while it
 // owns the keyboard, covers its monitor without a frame, above any panel. What differs is put right
-// once two reads in a row have seen it, so that what a window manager is still about to do is left
-// to it, and only a few times until the program or the user changes something again, so that the
-// program never fights a window manager without end. Nothing off X11.
+// once two reads in a row, some time apart, have seen it, so that what a window manager is still
+// about to do is left to it, and only a few times until the program or the user changes something
+// again, so that the program never fights a window manager without end. Nothing off X11.
 void putRightSoon(Change change);
 
 } // namespace framework::stacking

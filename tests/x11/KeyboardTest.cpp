@@ -50,12 +50,6 @@ bool waitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, deadlineMs);
 }
 
-// A point of the full-screen window that no other window covers: its left half, low down.
-QPoint emptyPlaceOf(const XConnection& x, const QWidget& full) {
-    const QRect client = x.clientRect(full);
-    return {client.left() + client.width() / 8, client.bottom() - client.height() / 8};
-}
-
 // Waits for things to settle, then checks that the keyboard is with window and that a key typed
 // reaches it.
 void expectKeyboardWith(XConnection& x, x11_tests::KeyWindow& full, const char* when) {
@@ -188,7 +182,7 @@ TEST(KeyboardOnX11, TheFullScreenWindowKeepsTheKeyboardBesideAFloatingWindow) {
         ASSERT_TRUE(cameUp(x, windows));
         expectKeyboardWith(x, windows.full, "as the floating window comes up");
 
-        x.click(emptyPlaceOf(x, windows.full));
+        x.click(x.emptyPlaceOf(windows.full));
         expectKeyboardWith(x, windows.full, "after a click on the full-screen window");
     }
 }
@@ -237,7 +231,7 @@ TEST(KeyboardOnX11, AClickGivesTheFloatingWindowTheKeyboardAndAnotherTakesItBack
     QTest::qWait(settleMs);
     EXPECT_TRUE(x.hasKeyboard(windows.floating)) << "after a new message: " << x.keyboardName();
 
-    x.click(emptyPlaceOf(x, windows.full));
+    x.click(x.emptyPlaceOf(windows.full));
     expectKeyboardWith(x, windows.full, "after a click on the full-screen window");
     // And the floating window does not get it back when it comes forward again.
     windows.floating.showWindow();
@@ -307,7 +301,7 @@ TEST(KeyboardOnX11, TheKeyboardGoesBackToItsOwnerUnlessAnotherProgramHasIt) {
     x.giveKeyboardTo(other);
     QTest::qWait(settleMs);
     EXPECT_TRUE(x.keyboardIsWith(other)) << "another program keeps it: " << x.keyboardName();
-    x.click(emptyPlaceOf(x, windows.full));
+    x.click(x.emptyPlaceOf(windows.full));
     expectKeyboardWith(x, windows.full, "after a click on the full-screen window");
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -30,6 +31,8 @@ constexpr int deadlineMs = 10000;
 constexpr int settleMs = 2000;
 // Between two clicks, as a user's next comes.
 constexpr int clickGapMs = 300;
+// Longer than the program goes on reading how the windows stand after a change.
+constexpr int quietMs = 4500;
 
 bool waitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, deadlineMs);
@@ -105,8 +108,7 @@ const Change clicks[] = {
          QTest::qWait(settleMs);
          x.click(x.clientRect(windows.floating).center());
          QTest::qWait(clickGapMs);
-         const QRect full = x.clientRect(windows.full);
-         x.click({full.left() + full.width() / 8, full.bottom() - full.height() / 8});
+         x.click(x.emptyPlaceOf(windows.full));
      }},
 };
 
@@ -136,6 +138,53 @@ TEST(StackingOnX11, TheWindowsStandRightAfterEveryChange) {
 TEST(StackingOnX11, TheWindowsStandRightAfterClicks) {
     XConnection x;
     makeEachChange(x, clicks);
+}
+
+// A click after some seconds of quiet, when no read of how the windows stand is pending from an
+// earlier change: the windows that belong to the full-screen window stay above it when it is
+// clicked while it has the keyboard (kwin raises it above them), and the window asked for, clicked
+// on its title bar, comes in front of the floating window (mutter activates it without raising
+// it).
+TEST(StackingOnX11, TheWindowsStandRightAfterAClickThatComesAfterQuiet) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    if (!x.hasWindowManager())
+        GTEST_SKIP() << "only a window manager draws title bars";
+    WindowsOverFullScreen windows;
+    ASSERT_TRUE(waitFor([&] { return x.isMapped(windows.full) && x.isMapped(windows.floating); }));
+    QTest::qWait(settleMs);
+    windows.asked.showWindow();
+    const auto standRight = [&] {
+        return x.standsAbove(windows.asked, windows.full) &&
+               x.standsAbove(windows.floating, windows.full);
+    };
+    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.asked) && standRight(); }))
+        << x.screenStackingNames() << "; the keyboard is with " << x.keyboardName();
+    // Qt asks for the keyboard for a window only once it has heard that it is mapped, which can be
+    // after the window manager gave it the keyboard as it mapped it.
+    QTest::qWait(settleMs);
+
+    x.click(x.emptyPlaceOf(windows.full));
+    ASSERT_TRUE(waitFor([&] { return x.hasKeyboard(windows.full) && standRight(); }))
+        << x.screenStackingNames() << "; the keyboard is with " << x.keyboardName();
+    QTest::qWait(quietMs);
+    x.click(x.emptyPlaceOf(windows.full));
+    QTest::qWait(quietMs);
+    EXPECT_TRUE(standRight()) << "after a click on the full-screen window that has the keyboard: "
+                              << x.screenStackingNames();
+
+    // A new message brings the floating window in front of the window asked for.
+    windows.floating.showWindow();
+    ASSERT_TRUE(waitFor([&] { return x.standsAbove(windows.floating, windows.asked); }))
+        << x.screenStackingNames();
+    QTest::qWait(quietMs);
+    const std::optional<QPoint> titleBar = x.titleBarOf(windows.asked);
+    ASSERT_TRUE(titleBar) << "the window asked for has no title bar";
+    x.click(*titleBar);
+    EXPECT_TRUE(waitFor([&] { return x.standsAbove(windows.asked, windows.floating); }))
+        << "the window clicked on its title bar in front: " << x.screenStackingNames();
+    QTest::qWait(quietMs);
+    EXPECT_TRUE(x.standsAbove(windows.asked, windows.floating)) << x.screenStackingNames();
 }
 
 // A panel stands above ordinary windows; the full-screen window covers it all the same, also with

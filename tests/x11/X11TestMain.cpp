@@ -1,3 +1,4 @@
+#include "ScriptedWindowManager.h"
 #include "support/TemporaryHome.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include "XConnection.h"
@@ -34,6 +36,12 @@ int main(int argc, char** argv) {
     // Without a display Qt ends the program here, with a failing exit code.
     QApplication application(argc, argv);
     const QByteArray manager = qgetenv("BOPPLET_X11_WINDOW_MANAGER");
+    // The tests' own window manager, as an ordinary one, for the whole run.
+    std::optional<x11_tests::ScriptedWindowManager> scripted;
+    if (manager == "scripted" && !scripted.emplace().runs()) {
+        std::fprintf(stderr, "the scripted window manager did not start\n");
+        return EXIT_FAILURE;
+    }
     if (!manager.isEmpty()) {
         const x11_tests::XConnection x;
         if (!x.isOpen() ||

@@ -399,6 +399,12 @@ public:
         XSync(display(), False);
     }
 
+    // A point of the full-screen window that no other window covers: its left half, low down.
+    QPoint emptyPlaceOf(const QWidget& full) const {
+        const QRect client = clientRect(full);
+        return {client.left() + client.width() / 8, client.bottom() - client.height() / 8};
+    }
+
     // A click of the first button at a point of the screen, as a user's.
     void click(const QPoint& point) {
         XTestFakeMotionEvent(display(), -1, point.x(), point.y(), CurrentTime);

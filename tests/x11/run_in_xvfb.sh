@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs a test program under an X server of its own, without a window manager or under one that
-# tools/window_managers.sh knows, and ends them both when the program ends. The server picks a free
-# display itself (-displayfd), so that runs side by side, and other X servers on the machine, never
-# meet; it listens only on its local socket. A server that does not start fails the run; the test
-# program itself waits for the window manager to announce itself (BOPPLET_X11_WINDOW_MANAGER names
-# it; BOPPLET_X11_WINDOW_MANAGER_GROUP is the process group it leads, which a test stops for a
-# moment to play a window manager that a busy machine holds up).
+# Runs a test program under an X server of its own, without a window manager, under one that
+# tools/window_managers.sh knows or under the tests' own (scripted, which the test program runs
+# itself), and ends them both when the program ends. The server picks a free display itself
+# (-displayfd), so that runs side by side, and other X servers on the machine, never meet; it
+# listens only on its local socket. A server that does not start fails the run; the test program
+# itself waits for the window manager to announce itself (BOPPLET_X11_WINDOW_MANAGER names it;
+# BOPPLET_X11_WINDOW_MANAGER_GROUP is the process group that a real one leads, which a test stops
+# for a moment to play a window manager that a busy machine holds up).
 # Usage: run_in_xvfb.sh [--window-manager NAME] [--screen WIDTHxHEIGHT] [--monitors]
 #                       PROGRAM [ARGUMENT...]
 #   --screen    the screen's size, 1280x800 by default
@@ -84,7 +85,8 @@ if [[ -n $monitors ]]; then
     xrandr --output screen --primary >/dev/null
 fi
 
-if [[ -n $manager ]]; then
+# The tests' own window manager runs inside the test program.
+if [[ -n $manager && $manager != scripted ]]; then
     # In a home of its own, so that nothing it keeps lands in the real one; without the
     # accessibility bridge, whose bus a busy machine can keep a GTK window manager (xfwm4) waiting
     # for until it gives up, 25 s later.
@@ -100,7 +102,7 @@ fi
 status=0
 QT_QPA_PLATFORM=xcb BOPPLET_X11_WINDOW_MANAGER=$manager BOPPLET_X11_WINDOW_MANAGER_GROUP=$manager_process \
     "$@" || status=$?
-if ((status != 0)) && [[ -n $manager ]]; then
+if ((status != 0)) && [[ -n $manager_process ]]; then
     echo "What $manager said:" >&2
     cat "$work/manager.log" >&2
 fi
