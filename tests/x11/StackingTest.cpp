@@ -178,9 +178,9 @@ TEST(StackingOnX11, TheWindowsStandRightAfterAClickThatComesAfterQuiet) {
     ASSERT_TRUE(waitFor([&] { return x.standsAbove(windows.floating, windows.asked); }))
         << x.screenStackingNames();
     QTest::qWait(quietMs);
-    const std::optional<QPoint> titleBar = x.titleBarOf(windows.asked);
-    ASSERT_TRUE(titleBar) << "the window asked for has no title bar";
-    x.click(*titleBar);
+    // On its title bar; inside it where the window manager draws none (kwin without a decoration).
+    x.click(x.titleBarOf(windows.asked)
+                .value_or(x.clientRect(windows.asked).topLeft() + QPoint(20, 5)));
     EXPECT_TRUE(waitFor([&] { return x.standsAbove(windows.asked, windows.floating); }))
         << "the window clicked on its title bar in front: " << x.screenStackingNames();
     QTest::qWait(quietMs);
