@@ -6,6 +6,7 @@
 // again, as the play window is to lose its black background, is mapped anew only once the manager
 // has withdrawn it, and so comes back full screen, with the keyboard.
 
+#include "Waiting.h"
 #include "WindowsOverFullScreen.h"
 
 #include <QTest>
@@ -21,20 +22,14 @@
 
 namespace {
 
+using x11_tests::waitFor;
 using x11_tests::WindowManagerPause;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
-// How long the X server and the window manager may take to show what the program asked, also on a
-// busy machine.
-constexpr int deadlineMs = 10000;
 // How long the window manager is held up: long enough for the program to have done all it does at
 // once, shorter than the program waits for a window manager to take in a hiding.
 constexpr int pauseMs = 1000;
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, deadlineMs);
-}
 
 bool fullScreenOnItsMonitor(const XConnection& x, const QWidget& full) {
     return x.isFullScreen(full) && x.clientRect(full) == x.mainMonitor();

@@ -5,6 +5,7 @@
 // window managers give a window that they map, or raise over its owner, the keyboard unless it
 // says that it takes none.
 
+#include "Waiting.h"
 #include "KeyLog.h"
 #include "WindowsOverFullScreen.h"
 
@@ -35,20 +36,15 @@
 
 namespace {
 
+using x11_tests::deadlineMs;
 using x11_tests::KeyLog;
+using x11_tests::waitFor;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
-// How long the X server and the window manager may take to show what the program asked, also on a
-// busy machine.
-constexpr int deadlineMs = 10000;
 // Long enough for a window manager to have moved the keyboard, had it meant to, and for a window
 // shown to have been checked to be on screen.
 constexpr int settleMs = 1500;
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, deadlineMs);
-}
 
 // Waits for things to settle, then checks that the keyboard is with window and that a key typed
 // reaches it.

@@ -4,6 +4,7 @@
 // clicked on its title bar comes in front, and the windows that belong to the full-screen window
 // stay above it when it is clicked.
 
+#include "Waiting.h"
 #include "ScriptedRequests.h"
 #include "WindowsOverFullScreen.h"
 
@@ -25,16 +26,9 @@ using x11_tests::countOf;
 using x11_tests::described;
 using x11_tests::requestsAbout;
 using x11_tests::ScriptedWindowManager;
+using x11_tests::waitFor;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
-
-// How long the X server, the manager and the program may take to show what was asked, also on a
-// busy machine.
-constexpr int deadlineMs = 10000;
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, deadlineMs);
-}
 
 // The full-screen window with the floating window and a window asked for over it, which has the
 // keyboard, once the program is done with them.

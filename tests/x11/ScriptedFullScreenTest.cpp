@@ -5,6 +5,7 @@
 // full-screen window has the keyboard again. Each reads from the manager's record which way the
 // program took, and from the server how the window lies.
 
+#include "Waiting.h"
 #include "ScriptedRequests.h"
 #include "WindowsOverFullScreen.h"
 
@@ -29,19 +30,13 @@ using x11_tests::described;
 using x11_tests::requestsAbout;
 using x11_tests::ScriptedWindowManager;
 using x11_tests::serverIdOf;
+using x11_tests::waitFor;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
-// How long the X server, the manager and the program may take to show what was asked, also on a
-// busy machine.
-constexpr int deadlineMs = 10000;
 // Who a request says it comes from: the program's own reading of the server (StackingCheck) says
 // that a program asks; Qt's requests say nothing.
 constexpr std::uint32_t fromTheProgram = 1;
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, deadlineMs);
-}
 
 bool coversMonitor(const XConnection& x, const QWidget& full) {
     return x.isMapped(full) && x.clientRect(full) == x.mainMonitor() &&

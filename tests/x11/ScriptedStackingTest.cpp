@@ -5,6 +5,7 @@
 // requests after each change where it heeds nothing. Each reads from the manager's record which
 // way the program took, and from the server how the windows stand.
 
+#include "Waiting.h"
 #include "ScriptedRequests.h"
 #include "WindowsOverFullScreen.h"
 
@@ -32,18 +33,12 @@ using x11_tests::countOf;
 using x11_tests::described;
 using x11_tests::requestsAbout;
 using x11_tests::ScriptedWindowManager;
+using x11_tests::waitFor;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
-// How long the X server, the manager and the program may take to show what was asked, also on a
-// busy machine.
-constexpr int deadlineMs = 10000;
 // How many times the program asks after one change, at most.
 constexpr std::size_t requestsPerChange = 6;
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, deadlineMs);
-}
 
 bool floatingStandsRight(const XConnection& x, const WindowsOverFullScreen& windows) {
     return x.isMapped(windows.full) && x.standsAbove(windows.floating, windows.full);

@@ -4,6 +4,7 @@
 // decides where it stacks a window; the program reads how they stand after each such change and
 // puts right what differs.
 
+#include "Waiting.h"
 #include "WindowsOverFullScreen.h"
 
 #include <QTest>
@@ -20,12 +21,10 @@
 
 namespace {
 
+using x11_tests::waitFor;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
-// How long the X server and the window manager may take to show what the program asked, also on a
-// busy machine.
-constexpr int deadlineMs = 10000;
 // Long enough for a window manager to have restacked or framed a window, had it meant to, and for
 // the program's own checks after a change to have run.
 constexpr int settleMs = 2000;
@@ -33,10 +32,6 @@ constexpr int settleMs = 2000;
 constexpr int clickGapMs = 300;
 // Longer than the program goes on reading how the windows stand after a change.
 constexpr int quietMs = 4500;
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, deadlineMs);
-}
 
 std::string describe(const QRect& rect) {
     return "(" + std::to_string(rect.x()) + "," + std::to_string(rect.y()) + ") " +

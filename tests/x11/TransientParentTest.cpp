@@ -1,3 +1,4 @@
+#include "Waiting.h"
 #include "framework/Window.h"
 
 #include <QGuiApplication>
@@ -12,20 +13,14 @@
 
 namespace {
 
+using x11_tests::waitFor;
 using x11_tests::XConnection;
-
-// How long the X server may take to show what the program asked of it, also on a busy machine.
-constexpr int deadlineMs = 10000;
 
 // Waits until the X server has taken in everything that the program has asked of it so far.
 void syncProgramsConnection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr);
     XSync(x11->display(), False);
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, deadlineMs);
 }
 
 // A full-screen window with a floating window, the messages window's kind, shown over it.

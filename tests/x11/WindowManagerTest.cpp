@@ -5,6 +5,7 @@
 // keyboard above every window that does not belong to it, and frames a window only once it is on
 // screen.
 
+#include "Waiting.h"
 #include "WindowsOverFullScreen.h"
 
 #include "framework/PushButton.h"
@@ -30,12 +31,10 @@
 
 namespace {
 
+using x11_tests::waitFor;
 using x11_tests::WindowsOverFullScreen;
 using x11_tests::XConnection;
 
-// How long the X server and the window manager may take to show what the program asked, also on a
-// busy machine.
-constexpr int deadlineMs = 10000;
 // Long enough for a window manager to have restacked after a click, had it meant to.
 constexpr int restackMs = 300;
 // Long enough for a window shown to have been checked to be on screen, and mapped again if not.
@@ -43,10 +42,6 @@ constexpr int settleMs = 1500;
 // Long enough for a window placed to have been seen to stand there, by the program, once the test
 // has seen it there.
 constexpr int placedMs = 3000;
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, deadlineMs);
-}
 
 qreal pixelsPerPoint() {
     return QGuiApplication::primaryScreen()->devicePixelRatio();
