@@ -221,6 +221,7 @@ private:
     // meant to be on screen and is not is hidden, and shown again a moment later, a few times at
     // most.
     void checkOnScreenSoon(int attemptsLeft);
+    void checkOnScreenSoon(int attemptsLeft, int looksLeft);
     void showAgain(int checksLeft);
     // Shows the window; on X11 a window that the window manager has yet to withdraw after it was
     // hidden (see awaitsWithdrawalOnX11) is mapped only once it has, or once the wait is over: it
@@ -258,6 +259,8 @@ private:
     QTimer* m_withdrawalTimer = nullptr;
     QElapsedTimer m_withdrawalWait;
     bool m_keepsFullScreen = false;
+    // The window system took full screen away last, not the program.
+    bool m_fullScreenTakenAway = false;
     // The frame margins that the window was last fitted and placed with.
     QMargins m_knownFrame;
     // Where the window goes, by the screen, its available area and the window's size with the

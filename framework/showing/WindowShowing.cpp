@@ -23,6 +23,8 @@ namespace {
 // How long after a show a window must be on screen, and how often it is mapped again when not.
 constexpr int onScreenCheckMs = 300;
 constexpr int onScreenAttempts = 3;
+// How often it is looked at while a window manager holds it in its frame without showing it.
+constexpr int onScreenLooks = 20;
 // How often a window shown again looks whether the window manager has taken in its hiding, and how
 // long it waits for that at most: a manager that never says so gets the window mapped all the same.
 constexpr int withdrawalLookMs = 10;
@@ -99,7 +101,8 @@ void Window::setVisible(bool visible) {
         // A window manager reads the state as it takes the window in; one may have taken full
         // screen away while the window was shown before (i3 does, when another window is
         // activated).
-        if (m_keepsFullScreen && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
+        if (m_keepsFullScreen && m_fullScreenTakenAway &&
+            !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
             setWindowState(windowState() | Qt::WindowFullScreen);
         m_knownFrame = currentFrameMargins();
         fitOnScreen();
@@ -141,15 +144,25 @@ void Window::setVisible(bool visible) {
 }
 
 void Window::checkOnScreenSoon(int attemptsLeft) {
-    if (attemptsLeft <= 0 || !x11::onX11())
+    checkOnScreenSoon(attemptsLeft, onScreenLooks);
+}
+
+void Window::checkOnScreenSoon(int attemptsLeft, int looksLeft) {
+    if (attemptsLeft <= 0 || looksLeft <= 0 || !x11::onX11())
         return;
-    QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft] {
-        dispatch("a window's check that it is on screen", [this, attemptsLeft] {
+    QTimer::singleShot(onScreenCheckMs, this, [this, attemptsLeft, looksLeft] {
+        dispatch("a window's check that it is on screen", [this, attemptsLeft, looksLeft] {
             const QWindow* handle = windowHandle();
-            if (!handle || !isVisible() || isMinimized() || m_withdrawalTimer ||
-                !isLetGoOnX11(*handle))
+            if (!handle || !isVisible() || isMinimized() || m_withdrawalTimer)
                 return;
-            showAgain(attemptsLeft - 1);
+            if (isLetGoOnX11(*handle)) {
+                showAgain(attemptsLeft - 1);
+                return;
+            }
+            // Still in the window manager's frame and not on screen: a busy one has yet to show
+            // it, or to finish letting it go.
+            if (isUnmappedOnX11(*handle))
+                checkOnScreenSoon(attemptsLeft, looksLeft - 1);
         });
     });
 }
@@ -252,8 +265,11 @@ void Window::enterFullScreen() {
 void Window::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Only the window system's own changes: the program's go as it asks.
-    if (event->type() == QEvent::WindowStateChange && event->spontaneous())
-        keepFullScreen();
+    if (event->type() == QEvent::WindowStateChange) {
+        m_fullScreenTakenAway = event->spontaneous() && !(windowState() & Qt::WindowFullScreen);
+        if (event->spontaneous())
+            keepFullScreen();
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // A window that a window manager activates, on a click on its title bar say, comes
         // forward as one that the program brings forward: a floating window that belongs to

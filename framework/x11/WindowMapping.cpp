@@ -201,15 +201,17 @@ std::optional<QRect> serverClientRect(const QWindow& window) {
     return x11::rectOnScreen(display, idOf(window));
 }
 
-bool isLetGoOnX11(const QWindow& window) {
+bool isUnmappedOnX11(const QWindow& window) {
     Display* display = x11::display();
     if (!display || !window.handle())
         return false;
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, idOf(window), &attributes) == 0)
-        return false;
-    return attributes.map_state == IsUnmapped &&
-           x11::topLevelOf(display, idOf(window)) == idOf(window);
+    return XGetWindowAttributes(display, idOf(window), &attributes) != 0 &&
+           attributes.map_state == IsUnmapped;
+}
+
+bool isLetGoOnX11(const QWindow& window) {
+    return isUnmappedOnX11(window) && x11::topLevelOf(x11::display(), idOf(window)) == idOf(window);
 }
 
 bool awaitsWithdrawalOnX11(const QWindow& window) {

@@ -16,6 +16,8 @@ namespace framework {
 // shown yet is not let go. False where that cannot be told: on another platform, or for a window
 // without its native window yet.
 bool isLetGoOnX11(const QWindow& window);
+// Whether the X server holds window unmapped, in a frame or not. False where that cannot be told.
+bool isUnmappedOnX11(const QWindow& window);
 
 // Whether the window manager has yet to take in that the program hid window: the window is
 // unmapped, but its WM_STATE still says that the manager holds it. A manager takes in a hiding by
