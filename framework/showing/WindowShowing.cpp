@@ -200,8 +200,11 @@ void Window::showAgain(int checksLeft) {
 }
 
 void Window::mapWhenWithdrawn() {
+    // Only a window that the program hid waits: a show of a window already shown (or already
+    // waiting) maps nothing anew, and a window manager that is taking it in just now has written
+    // its state before mapping it.
     const QWindow* handle = windowHandle();
-    if (!handle || !windowManagerRuns() || !awaitsWithdrawalOnX11(*handle)) {
+    if (isVisible() || !handle || !windowManagerRuns() || !awaitsWithdrawalOnX11(*handle)) {
         QMainWindow::setVisible(true);
         return;
     }

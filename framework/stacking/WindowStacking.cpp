@@ -132,8 +132,15 @@ void reclaimWindowsOf(const Window& owner) {
     const QWindow* handle = owner.windowHandle();
     if (!handle)
         return;
-    for (const Window* window : order()) {
-        if (window != &owner && window->isVisible() && ownerOf(*window) == handle)
+    for (Window* window : order()) {
+        if (window == &owner || !window->isVisible())
+            continue;
+        // A window shown before the full-screen window came up (a message found at the program's
+        // start) belongs to it from now on: i3 shows no window over a full-screen one but those
+        // that belong to it.
+        if (owner.keepsFullScreen() && !ownerOf(*window))
+            belongToFullScreenWindow(*window);
+        if (ownerOf(*window) == handle)
             announceOwner(*window);
     }
 }

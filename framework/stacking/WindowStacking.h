@@ -46,7 +46,8 @@ bool belongToFullScreenWindow(Window& window);
 // the others.
 void announceOwner(const Window& window);
 // Announces the windows on screen that belong to owner, which has just been mapped, anew: a window
-// manager forgot whom they belong to when it let owner go.
+// manager forgot whom they belong to when it let owner go. A full-screen owner takes in those on
+// screen that belong to no window yet, as shown before it came up.
 void reclaimWindowsOf(const Window& owner);
 
 // The window that gets the keyboard when leaving has hidden: the front window of those that take

@@ -152,3 +152,28 @@ TEST(ScriptedFullScreen, APanelOverTheFullScreenWindowGoesBeneathItOnceItHasTheK
               described({{RequestKind::FullScreenRemove, 0, fromTheProgram},
                          {RequestKind::FullScreenAdd, 0, fromTheProgram}}));
 }
+
+// i3's way on a busy machine: the window manager writes the window's state as it takes it in, and
+// maps it only a while later. The play window is shown twice as it comes up (full screen, then
+// brought forward); the second show finds it held by the manager and not mapped yet, which is how
+// a window hidden and shown again looks before the manager has taken in the hiding. It is mapped
+// once all the same, and is not unmapped and taken in anew once the manager has shown it.
+TEST(ScriptedFullScreen, AWindowShownAgainWhileTheManagerTakesItInIsMappedOnce) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    ScriptedWindowManager manager(Quirks{.mapsAfterTakingInMs = 1000});
+    if (!manager.runs())
+        GTEST_SKIP() << "another window manager runs";
+    const std::size_t mark = manager.mark();
+    framework::Window full;
+    full.enterFullScreen();
+    ASSERT_TRUE(waitFor([&] { return x.isTakenInUnmapped(full); }));
+    full.showWindow();
+
+    EXPECT_TRUE(waitFor([&] { return coversMonitor(x, full); }));
+    ASSERT_TRUE(x11_tests::waitForQuiet(manager));
+    EXPECT_TRUE(coversMonitor(x, full));
+    EXPECT_TRUE(x.isInAFrame(full)) << "the manager holds it";
+    const std::vector<Request> requests = requestsAbout(manager, full, mark);
+    EXPECT_EQ(countOf(requests, {RequestKind::Map}), 1u) << described(requests);
+}

@@ -69,6 +69,26 @@ TEST(TransientParentOnX11, TheFloatingWindowIsAnnouncedAgainOnTheServer) {
     }
 }
 
+// A floating window shown before the full-screen window comes up (a message found at the program's
+// start) belongs to it once it has: i3 hides every window over a full-screen one but its own.
+TEST(TransientParentOnX11, AFloatingWindowShownBeforeTheFullScreenWindowBelongsToIt) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    framework::Window floating;
+    floating.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    floating.setAttribute(Qt::WA_ShowWithoutActivating);
+    floating.setContentSize(300, 200);
+    floating.showWindow();
+    framework::Window full;
+    full.enterFullScreen();
+    full.showWindow();
+
+    EXPECT_TRUE(waitFor([&] {
+        return x.transientParentOf(floating) == static_cast<::Window>(full.winId());
+    })) << "belongs to "
+        << x.transientParentOf(floating);
+}
+
 // A full-screen window that the server holds unmapped shortly after its show (a window manager
 // let it go) is shown again, and the floating window is announced as its own once more.
 TEST(TransientParentOnX11, AFullScreenWindowLetGoComesBackWithItsFloatingWindow) {

@@ -154,6 +154,16 @@ public:
         return names;
     }
 
+    // Whether window lies in a window manager's frame, rather than on the root window.
+    bool isInAFrame(const QWidget& window) const { return topLevelOf(window) != idOf(window); }
+    // Whether a window manager has taken window in (WM_STATE says normal) and not mapped it yet.
+    bool isTakenInUnmapped(const QWidget& window) const {
+        constexpr unsigned long normal = 1;
+        const std::vector<unsigned long> state =
+            xlookups::property(display(), idOf(window), "WM_STATE");
+        return !state.empty() && state.front() == normal && !isMappedInItsParent(window);
+    }
+
     // Whether the window manager holds window full screen, as its state on the server says.
     bool isFullScreen(const QWidget& window) const {
         const std::vector<unsigned long> states =

@@ -5,8 +5,10 @@
 #include "scripted/RequestRecord.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace scripted_wm {
@@ -172,6 +174,10 @@ void Manager::manage(xcb_window_t client) {
     m_order.add(window);
     placeInside(window, window.rect);
     writeList(m_connection, client, m_atoms.wmState, m_atoms.wmState, {normalState, XCB_NONE});
+    if (m_quirks.mapsAfterTakingInMs > 0) {
+        xcb_flush(m_connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_quirks.mapsAfterTakingInMs));
+    }
     xcb_map_window(m_connection, client);
     if (m_quirks.mappedOrActivatedAboveTransients)
         raiseAboveOwnTransients(window);

@@ -54,6 +54,9 @@ struct Quirks {
     bool panelOverFullScreenUntilEnteredAgain = false;
     // mutter: a click on a title bar activates the window without raising it.
     bool titleBarClickActivatesOnly = false;
+    // i3 on a busy machine: a window taken in has its WM_STATE written this long before the
+    // manager maps it, so that a program sees it held by the manager and not mapped yet.
+    int mapsAfterTakingInMs = 0;
     // A window that one of the quirks above stacked above its own transients has them raised above
     // it again this long after, as a window manager that puts its own fault right; with 0, when the
     // test says so (ScriptedWindowManager::putItsFaultsRightNow).
