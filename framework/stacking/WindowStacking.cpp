@@ -117,7 +117,16 @@ bool belongToFullScreenWindow(Window& window) {
     // mapped as the owner's.
     window.winId();
     QWindow* handle = window.windowHandle();
-    if (!handle || handle->transientParent() == owner)
+    if (!handle)
+        return false;
+    // Told to the window system as a dialog, whom Qt writes the owner of before it maps it, as
+    // ICCCM asks: for a window of the normal kind it takes the owner away at every map, and a
+    // window manager that reads it as it takes the window in before the program has written it
+    // again (i3 on a busy machine) gives the keyboard to no window over a full-screen one but its
+    // own.
+    if (handle->type() == Qt::Window)
+        handle->setFlags((handle->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    if (handle->transientParent() == owner)
         return false;
     handle->setTransientParent(owner);
     return window.isVisible();

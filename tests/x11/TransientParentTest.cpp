@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 // Xlib's macros (None, Bool, ...) clash with Qt's names, so it comes last.
 #include "XConnection.h"
@@ -87,6 +90,33 @@ TEST(TransientParentOnX11, AFloatingWindowShownBeforeTheFullScreenWindowBelongsT
         return x.transientParentOf(floating) == static_cast<::Window>(full.winId());
     })) << "belongs to "
         << x.transientParentOf(floating);
+}
+
+// A window asked for over the full-screen window says whom it belongs to before it maps, each time
+// it shows, so that a window manager reads it as it takes the window in: i3 gives the keyboard to
+// no window over a full-screen one but its own, and reads the owner only then.
+TEST(TransientParentOnX11, AWindowAskedForSaysWhomItBelongsToBeforeItMaps) {
+    XConnection x;
+    ASSERT_TRUE(x.isOpen());
+    FloatingOverFullScreen windows;
+    framework::Window asked;
+    asked.setContentSize(300, 200);
+    asked.winId();
+    x.watch(asked);
+    for (const char* round : {"first show", "shown again"}) {
+        SCOPED_TRACE(round);
+        asked.showWindow();
+        ASSERT_TRUE(waitFor([&] { return x.isMapped(asked); }));
+        std::vector<std::string> changes = x.changesOf(asked);
+        const auto mapped = std::find(changes.begin(), changes.end(), "mapped");
+        ASSERT_NE(mapped, changes.end());
+        changes.erase(mapped, changes.end());
+        EXPECT_EQ(changes.empty() ? "nothing" : changes.back(), "owner set")
+            << "what became of the owner last before the map";
+        asked.hide();
+        ASSERT_TRUE(waitFor([&] { return !x.isMapped(asked); }));
+        x.changesOf(asked);
+    }
 }
 
 // A full-screen window that the server holds unmapped shortly after its show (a window manager

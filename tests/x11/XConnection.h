@@ -154,6 +154,30 @@ public:
         return names;
     }
 
+    // Notes from now on what the server does to window: see changesOf.
+    void watch(const QWidget& window) {
+        XSelectInput(display(), idOf(window), PropertyChangeMask | StructureNotifyMask);
+        XSync(display(), False);
+    }
+    // What the server has done to a watched window so far, in its order: "mapped", and "owner
+    // set" or "owner deleted" for its WM_TRANSIENT_FOR.
+    std::vector<std::string> changesOf(const QWidget& window) {
+        XSync(display(), False);
+        const Atom owner = XInternAtom(display(), "WM_TRANSIENT_FOR", False);
+        std::vector<std::string> changes;
+        while (XPending(display()) > 0) {
+            XEvent event{};
+            XNextEvent(display(), &event);
+            if (event.xany.window != idOf(window))
+                continue;
+            if (event.type == MapNotify)
+                changes.emplace_back("mapped");
+            else if (event.type == PropertyNotify && event.xproperty.atom == owner)
+                changes.emplace_back(event.xproperty.state == PropertyNewValue ? "owner set"
+                                                                               : "owner deleted");
+        }
+        return changes;
+    }
     // Whether window lies in a window manager's frame, rather than on the root window.
     bool isInAFrame(const QWidget& window) const { return topLevelOf(window) != idOf(window); }
     // Whether a window manager has taken window in (WM_STATE says normal) and not mapped it yet.
