@@ -151,9 +151,9 @@ TEST(TransientParentOnX11, AFullScreenWindowInAFrameNotShownYetIsLeftToTheWindow
     EXPECT_TRUE(windows.full.isVisible());
 }
 
-// Qt tells the server whom a window of the normal kind belongs to not at all, and takes it away at
-// every map: a window asked for over the full-screen window that the server holds unmapped shortly
-// after its show is mapped again and announced as the full-screen window's own once more.
+// A window asked for over the full-screen window that the server holds unmapped shortly after its
+// show, its owner gone meanwhile, is mapped again and announced as the full-screen window's own
+// once more.
 TEST(TransientParentOnX11, AWindowAskedForThatIsMappedAgainIsAnnouncedAgain) {
     XConnection x;
     ASSERT_TRUE(x.isOpen());
